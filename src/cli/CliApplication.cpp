@@ -1,0 +1,56 @@
+#include "CliApplication.h"
+
+#include "Command.h"
+#include "LangCommand.h"
+#include "SettingsCommand.h"
+
+#include "config/ProgramFolder.h"
+#include "config/Startup.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<Command>> allCommands()
+{
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<SettingsCommand>());
+    commands.push_back(std::make_unique<LangCommand>());
+    return commands;
+}
+
+void printUsage(const std::vector<std::unique_ptr<Command>>& commands, QTextStream& stream)
+{
+    stream << "usage: tessra-cli [--home DIR] COMMAND [ARGS...]\n\ncommands:\n";
+    for (const auto& command : commands)
+        stream << "  " << command->usage() << '\n';
+    stream.flush();
+}
+
+} // namespace
+
+int runCli(QStringList arguments, QTextStream& out, QTextStream& err)
+{
+    const auto commands = allCommands();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    const QString home = ProgramFolder::takeHomeArgument(arguments);
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+        printUsage(commands, arguments.isEmpty() ? err : out);
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    const QString name = arguments.takeFirst();
+    for (const auto& command : commands) {
+        if (command->name() == name) {
+            startProgram(home);
+            const int code = command->execute(arguments, out, err);
+            out.flush();
+            err.flush();
+            return code;
+        }
+    }
+    err << "tessra-cli: unknown command \"" << name << "\"\n";
+    printUsage(commands, err);
+    return 2;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// What every program does before its first window or command: resolve the program folder,
+// load SYSTEM.CFG into the process settings (repairing and completing it and the language file
+// as a first start does) and load the feature switches. Returns the program folder.
+QString startProgram(const QString& homeArgument);

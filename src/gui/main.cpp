@@ -1,0 +1,18 @@
+#include "MainWindowShell.h"
+
+#include "config/ProgramFolder.h"
+#include "config/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStringList arguments = QApplication::arguments();
+    const QString home = ProgramFolder::takeHomeArgument(arguments);
+    startProgram(home);
+
+    MainWindowShell window;
+    window.show();
+    return app.exec();
+}
