@@ -88,8 +88,10 @@ bool IniFile::loadFromDisk() const
     FLoaded = true;
     FReadable = true;
 
-    if (!FStampExists)
+    if (!FStampExists) {
+        rebuildIndex();
         return true;
+    }
 
     QFile file(FPath);
     if (!file.open(QIODevice::ReadOnly)) {

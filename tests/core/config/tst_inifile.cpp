@@ -1,0 +1,221 @@
+#include "config/IniFile.h"
+
+#include "TempHome.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray missing = "<missing>";
+        QTest::newRow("plain") << QByteArray("[Comm]\r\nRetry delay=900\r\n") << QByteArray("Comm") << QByteArray("Retry delay") << QByteArray("900");
+        QTest::newRow("case of names") << QByteArray("[COMM]\r\nretry DELAY=900\r\n") << QByteArray("comm") << QByteArray("Retry Delay") << QByteArray("900");
+        QTest::newRow("blanks around names and value") << QByteArray("  [ Comm ]  \n  Retry delay  =  900 \t\n") << QByteArray("Comm") << QByteArray("Retry delay") << QByteArray("900");
+        QTest::newRow("quotes removed once") << QByteArray("[A]\nk=\"\"x\"\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("\"x\"");
+        QTest::newRow("lone quote kept") << QByteArray("[A]\nk=\"x\n") << QByteArray("A") << QByteArray("k") << QByteArray("\"x");
+        QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << QByteArray("A") << QByteArray("k") << QByteArray("a=b");
+        QTest::newRow("first key wins") << QByteArray("[A]\nk=1\nK=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+        QTest::newRow("first section wins") << QByteArray("[A]\nk=1\n[a]\nk=2\nj=3\n") << QByteArray("A") << QByteArray("j") << missing;
+        QTest::newRow("comment line") << QByteArray("[A]\n;k=1\n") << QByteArray("A") << QByteArray("k") << missing;
+        QTest::newRow("line without equals") << QByteArray("[A]\njunk\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+        QTest::newRow("key before any section") << QByteArray("k=1\n[A]\n") << QByteArray("A") << QByteArray("k") << missing;
+        QTest::newRow("lone CR line ends") << QByteArray("[A]\rk=1\rj=2") << QByteArray("A") << QByteArray("j") << QByteArray("2");
+        QTest::newRow("no final newline") << QByteArray("[A]\r\nk=end") << QByteArray("A") << QByteArray("k") << QByteArray("end");
+        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+        QTest::newRow("gbk value kept as bytes") << QByteArray("[A]\nk=\xcc\xf5\xc2\xeb\n") << QByteArray("A") << QByteArray("k") << QByteArray("\xcc\xf5\xc2\xeb");
+        QTest::newRow("binary junk around") << QByteArray("\x00\x01\xff[A\x00]\n[A]\nk=1\n\xfe\xfe\n", 21) << QByteArray("A") << QByteArray("k") << QByteArray("1");
+        QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << QByteArray("A") << QByteArray("k") << QByteArray();
+        QTest::newRow("header without bracket") << QByteArray("[A\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+    }
+    void read()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, expected);
+        TempHome home;
+        home.write(QStringLiteral("t.ini"), content);
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(ini.readString(section, key, "<missing>"), expected);
+    }
+
+    void readInteger_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << QByteArray("768") << 768;
+        QTest::newRow("0x") << QByteArray("0x300") << 768;
+        QTest::newRow("dollar") << QByteArray("$300") << 768;
+        QTest::newRow("not a number") << QByteArray("abc") << -5;
+        QTest::newRow("empty") << QByteArray("") << -5;
+        QTest::newRow("quoted number") << QByteArray("\"12\"") << 12;
+    }
+    void readInteger()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, expected);
+        TempHome home;
+        home.write(QStringLiteral("t.ini"), "[A]\r\nk=" + value + "\r\n");
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(ini.readInteger("A", "k", -5), expected);
+        QCOMPARE(ini.readInteger("A", "missing", -5), -5);
+        QCOMPARE(ini.readBool("A", "k", false), expected != -5 && expected != 0);
+    }
+
+    void write_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replace in place, keep the rest")
+            << QByteArray("; top comment\r\n[A]\r\nx=1\r\nk = old\r\n; note\r\ny=2\r\n[B]\r\nk=3\r\n") << QByteArray("a") << QByteArray("K") << QByteArray("new")
+            << QByteArray("; top comment\r\n[A]\r\nx=1\r\nk =new\r\n; note\r\ny=2\r\n[B]\r\nk=3\r\n");
+        QTest::newRow("missing key goes to the end of its section, before blank lines")
+            << QByteArray("[A]\nx=1\n\n[B]\nk=3\n") << QByteArray("A") << QByteArray("k") << QByteArray("v")
+            << QByteArray("[A]\nx=1\nk=v\r\n\n[B]\nk=3\n");
+        QTest::newRow("missing key in the last section without final newline")
+            << QByteArray("[A]\nx=1") << QByteArray("A") << QByteArray("k") << QByteArray("v")
+            << QByteArray("[A]\nx=1\r\nk=v\r\n");
+        QTest::newRow("missing section at the end")
+            << QByteArray("[A]\nx=1") << QByteArray("New") << QByteArray("k") << QByteArray("v")
+            << QByteArray("[A]\nx=1\r\n[New]\r\nk=v\r\n");
+        QTest::newRow("empty file")
+            << QByteArray() << QByteArray("A") << QByteArray("k") << QByteArray("v")
+            << QByteArray("[A]\r\nk=v\r\n");
+        QTest::newRow("duplicated section: first one written")
+            << QByteArray("[A]\nk=1\n[A]\nk=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("9")
+            << QByteArray("[A]\nk=9\n[A]\nk=2\n");
+        QTest::newRow("line breaks in a value cannot split the line")
+            << QByteArray("[A]\n") << QByteArray("A") << QByteArray("k") << QByteArray("a\r\nb")
+            << QByteArray("[A]\nk=a  b\r\n");
+        QTest::newRow("byte-order mark and junk kept")
+            << QByteArray("\xEF\xBB\xBF\x01\x02junk\n[A]\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("\xcc\xf5")
+            << QByteArray("\xEF\xBB\xBF\x01\x02junk\n[A]\nk=\xcc\xf5\n");
+    }
+    void write()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, after);
+        TempHome home;
+        home.write(QStringLiteral("t.ini"), before);
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QVERIFY(ini.writeString(section, key, value));
+        QCOMPARE(home.read(QStringLiteral("t.ini")), after);
+        QCOMPARE(ini.readString(section, key), TextRulesTrimmedForRead(value));
+    }
+
+    void longLinesAndJunkSurviveAWrite()
+    {
+        TempHome home;
+        QByteArray junk(100 * 1024, '\0');
+        QRandomGenerator random(7);
+        for (qsizetype i = 0; i < junk.size(); ++i)
+            junk[i] = static_cast<char>(random.bounded(256));
+        junk.replace('\n', 'x');
+        junk.replace('\r', 'x');
+        const QByteArray longValue(100 * 1024, 'v');
+        const QByteArray before = "[A]\r\nlong=" + longValue + "\r\n" + junk + "\r\n[B]\r\nk=1";
+        home.write(QStringLiteral("t.ini"), before);
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(ini.readString("A", "long"), longValue);
+        QVERIFY(ini.writeString("B", "k", "2"));
+        const QByteArray after = home.read(QStringLiteral("t.ini"));
+        QVERIFY(after.startsWith(before.left(before.size() - 1)));
+        QCOMPARE(ini.readInteger("B", "k", 0), 2);
+    }
+
+    void keyAndSectionListsFollowFirstOccurrence()
+    {
+        TempHome home;
+        home.write(QStringLiteral("t.ini"), "[A]\nk=1\nj=2\nK=3\n[B]\n[a]\nz=1\n");
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(ini.sectionNames(), QList<QByteArray>({ "A", "B" }));
+        QCOMPARE(ini.keyNames("a"), QList<QByteArray>({ "k", "j" }));
+        QVERIFY(ini.sectionExists("b"));
+        QVERIFY(!ini.valueExists("A", "z"));
+    }
+
+    void eraseKeyRemovesOnlyItsLine()
+    {
+        TempHome home;
+        home.write(QStringLiteral("t.ini"), "[A]\nk=1\nj=2\n");
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QVERIFY(ini.eraseKey("A", "K"));
+        QCOMPARE(home.read(QStringLiteral("t.ini")), QByteArray("[A]\nj=2\n"));
+    }
+
+    void twoObjectsOnOneFileLoseNothing()
+    {
+        TempHome home;
+        IniFile first(home.file(QStringLiteral("t.ini")));
+        IniFile second(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(first.readString("A", "k", "none"), QByteArray("none"));
+        QVERIFY(first.writeString("A", "one", "1"));
+        QVERIFY(second.writeString("A", "two", "2"));
+        QVERIFY(first.writeString("A", "three", "3"));
+        QCOMPARE(second.readString("A", "three"), QByteArray("3"));
+        QCOMPARE(home.read(QStringLiteral("t.ini")), QByteArray("[A]\r\none=1\r\ntwo=2\r\nthree=3\r\n"));
+    }
+
+    void batchSavesOnceAtTheEnd()
+    {
+        TempHome home;
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        {
+            IniBatch batch(ini);
+            ini.writeString("A", "k", "1");
+            ini.writeInteger("A", "n", 42);
+            ini.writeBool("A", "b", true);
+            QVERIFY(!QFile::exists(home.file(QStringLiteral("t.ini"))));
+            QCOMPARE(ini.readInteger("A", "n", 0), 42);
+        }
+        QCOMPARE(home.read(QStringLiteral("t.ini")), QByteArray("[A]\r\nk=1\r\nn=42\r\nb=1\r\n"));
+    }
+
+    void unreadableFileIsNeverOverwritten()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        TempHome home;
+        home.write(QStringLiteral("t.ini"), "[A]\nk=1\n");
+        QFile::setPermissions(home.file(QStringLiteral("t.ini")), QFileDevice::WriteOwner);
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(ini.readString("A", "k", "default"), QByteArray("default"));
+        QVERIFY(!ini.writeString("A", "j", "2"));
+        QFile::setPermissions(home.file(QStringLiteral("t.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(home.read(QStringLiteral("t.ini")), QByteArray("[A]\nk=1\n"));
+    }
+
+    void failedSaveIsReported()
+    {
+        IniFile ini(QStringLiteral("/nonexistent-folder-of-tessra/t.ini"));
+        QVERIFY(!ini.writeString("A", "k", "1"));
+        QVERIFY(!ini.lastError().isEmpty());
+        QCOMPARE(ini.readString("A", "k", "none"), QByteArray("none"));
+    }
+
+private:
+    static QByteArray TextRulesTrimmedForRead(QByteArray value)
+    {
+        value.replace('\r', ' ');
+        value.replace('\n', ' ');
+        return value.trimmed();
+    }
+};
+
+QTEST_APPLESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
