@@ -1,3 +1,4 @@
+#include "LanguageApply.h"
 #include "MainWindowShell.h"
 
 #include "config/ProgramFolder.h"
@@ -11,8 +12,10 @@ int main(int argc, char* argv[])
     QStringList arguments = QApplication::arguments();
     const QString home = ProgramFolder::takeHomeArgument(arguments);
     startProgram(home);
+    ApplyGridFilterTexts();
 
     MainWindowShell window;
     window.show();
+    ApplyLanguageAll();
     return app.exec();
 }

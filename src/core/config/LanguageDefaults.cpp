@@ -1,21 +1,22 @@
 #include "LanguageDefaults.h"
 
-namespace {
-
-const QList<LanguageDefault> kDefaults {
-    { "Strings", "sButtonOK", "Ok", "确定" },
-    { "Strings", "sButtonCancel", "Cancel", "取消" },
-    { "FerrumForm", "Caption", "TESSRA", "TESSRA" },
-};
-
-} // namespace
+#include "LanguageDefaultsData.h"
 
 const QList<LanguageDefault>& builtInLanguageDefaults()
 {
-    return kDefaults;
+    static const QList<LanguageDefault> table = [] {
+        QList<LanguageDefault> entries;
+        const std::span<const LanguageDefault> strings = builtInStringsDefaults();
+        const std::span<const LanguageDefault> windows = builtInWindowDefaults();
+        entries.reserve(qsizetype(strings.size() + windows.size()));
+        entries.append(QList<LanguageDefault>(strings.begin(), strings.end()));
+        entries.append(QList<LanguageDefault>(windows.begin(), windows.end()));
+        return entries;
+    }();
+    return table;
 }
 
 qsizetype builtInStringsCount()
 {
-    return 2;
+    return qsizetype(builtInStringsDefaults().size());
 }

@@ -12,7 +12,9 @@ struct LanguageDefault {
     const char* chinese;
 };
 
-// The built-in table in its order: the "Strings" entries first, then the window sections.
+// The built-in table in its order: the "Strings" entries first, then the window sections
+// (370 entries; "sBarCodeErrTips" is in it twice with the same texts). Its texts come from
+// resources/lang/texts.tsv, like those of the shipped language files.
 const QList<LanguageDefault>& builtInLanguageDefaults();
 
 // Number of leading entries of the table that belong to section "Strings".

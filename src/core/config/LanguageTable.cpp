@@ -6,6 +6,52 @@
 
 #include <QMutex>
 
+namespace {
+
+QByteArray unescapeOne(const QByteArray& text, char letter, char replacement)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (CodePage::isLeadByte(c) && i + 1 < n) {
+            out += c;
+            out += text[++i];
+        } else if (c == '\\' && i + 1 < n && text[i + 1] == letter) {
+            out += replacement;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A default text in the file's code page. A character the page lacks (the full-width comma of
+// a Chinese keyboard in an English text) is replaced by its compatibility form first, so an
+// English file gets "," rather than "?".
+QByteArray encodeDefault(const QString& text, bool chinese)
+{
+    if (chinese)
+        return CodePage::textToGbk(text);
+    const QByteArray bytes = CodePage::fromText(text);
+    if (CodePage::toText(bytes) == text)
+        return bytes;
+    return CodePage::fromText(text.normalized(QString::NormalizationForm_KC));
+}
+
+// The reader drops blanks around a value and one pair of enclosing double quotes; a default
+// that starts or ends with a blank, or is itself enclosed in quotes, is written quoted.
+QByteArray fileValue(const QByteArray& value)
+{
+    const bool blankEdge = !value.isEmpty() && (TextRules::isBlank(value.front()) || TextRules::isBlank(value.back()));
+    const bool quoted = value.size() >= 2 && value.startsWith('"') && value.endsWith('"');
+    return blankEdge || quoted ? '"' + value + '"' : value;
+}
+
+} // namespace
+
 LanguageTable::LanguageTable(const QString& path, const QByteArray& languageSuffix)
     : FFile(path)
     , FChinese(isChineseSuffix(languageSuffix))
@@ -24,10 +70,11 @@ bool LanguageTable::isChineseSuffix(const QByteArray& languageSuffix)
 
 QByteArray LanguageTable::unescape(const QByteArray& text)
 {
-    QByteArray out = text;
-    out.replace("\\r", "\r");
-    out.replace("\\n", "\n");
-    return out;
+    // Two passes as the file format defines them: every backslash-r first, then every
+    // backslash-n. A backslash that is the second byte of a double-byte character (GBK has
+    // such characters) starts no escape.
+    QByteArray out = unescapeOne(text, 'r', '\r');
+    return unescapeOne(out, 'n', '\n');
 }
 
 QByteArray LanguageTable::escape(const QByteArray& text)
@@ -73,7 +120,11 @@ void LanguageTable::FillLanguageDefaults()
         if (!TextRules::trimmed(FFile.readString(entry.section, entry.key)).isEmpty())
             continue;
         const QString text = QString::fromUtf8(FChinese ? entry.chinese : entry.english);
-        FFile.writeString(entry.section, entry.key, FChinese ? CodePage::textToGbk(text) : CodePage::fromText(text));
+        // An entry whose default is empty only needs to exist; rewriting it would touch the
+        // file at every start.
+        if (text.isEmpty() && FFile.valueExists(entry.section, entry.key))
+            continue;
+        FFile.writeString(entry.section, entry.key, fileValue(encodeDefault(text, FChinese)));
     }
 }
 
