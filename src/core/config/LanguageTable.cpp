@@ -60,7 +60,11 @@ LanguageTable::LanguageTable(const QString& path, const QByteArray& languageSuff
 
 QString LanguageTable::fileName(const QByteArray& languageSuffix)
 {
-    return QStringLiteral("tessra") + QString::fromLatin1(languageSuffix) + QStringLiteral(".lng");
+    // The suffix names a file in the program folder, never a path out of it.
+    QString suffix = QString::fromLatin1(languageSuffix);
+    for (QChar separator : { QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':') })
+        suffix.replace(separator, QLatin1Char('_'));
+    return QStringLiteral("tessra") + suffix + QStringLiteral(".lng");
 }
 
 bool LanguageTable::isChineseSuffix(const QByteArray& languageSuffix)

@@ -155,6 +155,7 @@ private slots:
         QTest::newRow("empty") << QByteArray("") << QStringLiteral("tessra.lng") << true;
         QTest::newRow("_en") << QByteArray("_en") << QStringLiteral("tessra_en.lng") << false;
         QTest::newRow("_de") << QByteArray("_de") << QStringLiteral("tessra_de.lng") << false;
+        QTest::newRow("path separators stay in the folder") << QByteArray("/../x") << QStringLiteral("tessra_.._x.lng") << false;
     }
     void languageSuffixChoosesFileAndDefaults()
     {
