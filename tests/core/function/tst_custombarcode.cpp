@@ -8,7 +8,7 @@
 
 namespace {
 
-// Position spec: element number, Length, Shift.
+// One position of a custom barcode: element number, Length, Shift.
 struct Position {
     int id;
     int length = 0;
