@@ -1,6 +1,7 @@
 #include "CliApplication.h"
 
 #include "Command.h"
+#include "FunctionCommands.h"
 #include "LangCommand.h"
 #include "SettingsCommand.h"
 
@@ -17,6 +18,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<SettingsCommand>());
     commands.push_back(std::make_unique<LangCommand>());
+    commands.push_back(std::make_unique<BuildFunctionCommand>());
+    commands.push_back(std::make_unique<ReadFunctionCommand>());
     return commands;
 }
 

@@ -4,10 +4,13 @@
 #include "SystemSettings.h"
 #include "TConfig.h"
 
+#include "function/CustomBarcode.h"
+
 QString startProgram(const QString& homeArgument)
 {
     const QString folder = ProgramFolder::resolve(homeArgument);
     LoadSystemSettings(folder);
     GetConfig();
+    LoadCustomBarcode(systemSettings());
     return folder;
 }

@@ -4,5 +4,6 @@
 
 // What every program does before its first window or command: resolve the program folder,
 // load SYSTEM.CFG into the process settings (repairing and completing it and the language file
-// as a first start does) and load the feature switches. Returns the program folder.
+// as a first start does), load the feature switches and rebuild the custom barcode from
+// [Set BarCode]. Returns the program folder.
 QString startProgram(const QString& homeArgument);

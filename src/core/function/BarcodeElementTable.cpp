@@ -107,3 +107,12 @@ const TSetBarCode* BarcodeElementTable::findByName(const QByteArray& name) const
     }
     return nullptr;
 }
+
+const TSetBarCode* BarcodeElementTable::findByCode(quint8 code) const
+{
+    for (const TSetBarCode& element : FEntries) {
+        if (element.Code == code)
+            return &element;
+    }
+    return nullptr;
+}

@@ -34,6 +34,8 @@ public:
     TSetBarCode byId(int id) const;
     // Element whose trimmed name equals name; nullptr when none.
     const TSetBarCode* findByName(const QByteArray& name) const;
+    // First element in table order whose Code is code; nullptr when none.
+    const TSetBarCode* findByCode(quint8 code) const;
 
 private:
     QList<TSetBarCode> FEntries;
