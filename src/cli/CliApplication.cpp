@@ -6,7 +6,7 @@
 #include "SettingsCommand.h"
 
 #include "config/ProgramFolder.h"
-#include "config/Startup.h"
+#include "app/Startup.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "MainWindowShell.h"
 
 #include "config/ProgramFolder.h"
-#include "config/Startup.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 

@@ -253,7 +253,6 @@ bool IniFile::prepareWrite()
 
 bool IniFile::finishWrite()
 {
-    rebuildIndex();
     if (FBatchDepth > 0) {
         FBatchDirty = true;
         return true;
@@ -288,14 +287,48 @@ bool IniFile::writeString(QByteArrayView section, QByteArrayView key, QByteArray
         if (FLines[insertAt - 1].eol.isEmpty())
             FLines[insertAt - 1].eol = kNewLine;
         FLines.insert(insertAt, newLine);
+        shiftIndex(insertAt);
+        Section& target = FSections[FSectionIndex.value(TextRules::asciiLower(TextRules::trimmed(section)))];
+        target.keys.insert(TextRules::asciiLower(cleanKey), insertAt);
+        target.keyOrder.append(insertAt);
         return finishWrite();
     }
 
     if (!FLines.isEmpty() && FLines.last().eol.isEmpty())
         FLines.last().eol = kNewLine;
-    FLines.append(Line { '[' + oneLine(TextRules::trimmed(section)) + ']', kNewLine });
+    const QByteArray name = oneLine(TextRules::trimmed(section));
+    Section added;
+    added.name = name;
+    added.header = static_cast<int>(FLines.size());
+    added.end = added.header + 2;
+    added.keys.insert(TextRules::asciiLower(cleanKey), added.header + 1);
+    added.keyOrder.append(added.header + 1);
+    if (!FSections.isEmpty())
+        FSections.last().end = added.header;
+    FLines.append(Line { '[' + name + ']', kNewLine });
     FLines.append(newLine);
+    FSections.append(added);
+    FSectionIndex.insert(TextRules::asciiLower(name), static_cast<int>(FSections.size() - 1));
     return finishWrite();
+}
+
+// A line was inserted at lineIndex: every index at or after it moves down by one.
+void IniFile::shiftIndex(int lineIndex)
+{
+    for (Section& s : FSections) {
+        if (s.header >= lineIndex)
+            ++s.header;
+        if (s.end >= lineIndex)
+            ++s.end;
+        for (auto it = s.keys.begin(); it != s.keys.end(); ++it) {
+            if (*it >= lineIndex)
+                ++*it;
+        }
+        for (int& keyLine : s.keyOrder) {
+            if (keyLine >= lineIndex)
+                ++keyLine;
+        }
+    }
 }
 
 bool IniFile::writeInteger(QByteArrayView section, QByteArrayView key, int value)
@@ -317,6 +350,7 @@ bool IniFile::eraseKey(QByteArrayView section, QByteArrayView key)
     if (lineIndex < 0)
         return true;
     FLines.removeAt(lineIndex);
+    rebuildIndex();
     return finishWrite();
 }
 

@@ -66,6 +66,7 @@ private:
     void refreshIfChanged() const;
     bool loadFromDisk() const;
     void rebuildIndex() const;
+    void shiftIndex(int lineIndex);
     const Section* findSection(QByteArrayView section) const;
     int findKeyLine(QByteArrayView section, QByteArrayView key) const;
     bool prepareWrite();

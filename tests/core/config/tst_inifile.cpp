@@ -186,6 +186,33 @@ private slots:
         QCOMPARE(home.read(QStringLiteral("t.ini")), QByteArray("[A]\r\nk=1\r\nn=42\r\nb=1\r\n"));
     }
 
+    // Writes inside a batch keep the index up to date by hand; a fresh reader of the saved file
+    // must see exactly what the writer saw.
+    void interleavedBatchWritesReadBackTheSame()
+    {
+        TempHome home;
+        home.write(QStringLiteral("t.ini"), "[A]\r\na0=x\r\n\r\n[B]\r\nb0=y\r\n[A]\r\na0=dup\r\n");
+        IniFile writer(home.file(QStringLiteral("t.ini")));
+        QRandomGenerator random(11);
+        {
+            IniBatch batch(writer);
+            for (int i = 0; i < 300; ++i) {
+                const QByteArray section = QByteArray(1, static_cast<char>('A' + random.bounded(4)));
+                const QByteArray key = section.toLower() + QByteArray::number(random.bounded(40));
+                writer.writeInteger(section, key, i);
+                QCOMPARE(writer.readInteger(section, key, -1), i);
+            }
+        }
+        IniFile reader(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(reader.sectionNames(), writer.sectionNames());
+        for (const QByteArray& section : reader.sectionNames()) {
+            QCOMPARE(reader.keyNames(section), writer.keyNames(section));
+            for (const QByteArray& key : reader.keyNames(section))
+                QCOMPARE(reader.readString(section, key), writer.readString(section, key));
+        }
+        QVERIFY(home.read(QStringLiteral("t.ini")).contains("[A]\r\na0=dup\r\n"));
+    }
+
     void unreadableFileIsNeverOverwritten()
     {
         if (geteuid() == 0)

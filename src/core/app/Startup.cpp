@@ -1,8 +1,8 @@
 #include "Startup.h"
 
-#include "ProgramFolder.h"
-#include "SystemSettings.h"
-#include "TConfig.h"
+#include "config/ProgramFolder.h"
+#include "config/SystemSettings.h"
+#include "config/TConfig.h"
 
 #include "function/CustomBarcode.h"
 
