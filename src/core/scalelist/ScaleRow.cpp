@@ -1,0 +1,30 @@
+#include "ScaleRow.h"
+
+#include "config/TextRules.h"
+
+QByteArray ScaleRow::cell(int column) const
+{
+    if (!ScaleListLayout::isTextColumn(column))
+        return {};
+    return Cells[static_cast<size_t>(column - 1)];
+}
+
+void ScaleRow::setCell(int column, const QByteArray& text)
+{
+    if (ScaleListLayout::isTextColumn(column))
+        Cells[static_cast<size_t>(column - 1)] = text;
+}
+
+bool ScaleRow::isEmpty() const
+{
+    for (const QByteArray& text : Cells) {
+        if (!text.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QByteArray ScaleRow::address() const
+{
+    return TextRules::trimmed(cell(ScaleListLayout::ColAddress));
+}
