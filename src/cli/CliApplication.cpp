@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "LangCommand.h"
+#include "PingCommand.h"
 #include "SettingsCommand.h"
 
 #include "config/ProgramFolder.h"
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<SettingsCommand>());
     commands.push_back(std::make_unique<LangCommand>());
+    commands.push_back(std::make_unique<PingCommand>());
     return commands;
 }
 
