@@ -36,19 +36,17 @@ QStringList applyCapabilityReply(const QByteArray& data, ScaleCapabilities& caps
 {
     QStringList lines;
     const bool countdown = hasCountdownMark(data);
-    caps.pluClass = ScaleCapabilities::Plu5120;
+    caps.pluClass = countdown ? ScaleCapabilities::Plu5120 : ScaleCapabilities::Plu1024;
     caps.messageClass = ScaleCapabilities::Messages197;
-    caps.lfzkCharLimit = lfzkTableSize;
-    if (!countdown) {
-        caps.pluClass = ScaleCapabilities::Plu1024;
-        caps.lfzkCharLimit = qMin(LfzkLimitOf1024Scales, lfzkTableSize);
-    }
     if (data.mid(1, 6) == "LB1.00") {
         caps.pluClass = ScaleCapabilities::PluNoLimit;
         caps.scaleKind = at(data, 8) == 'P' ? "LP" : "LS";
     } else {
         caps.scaleKind = "LB";
     }
+    // Only scales of the 1024-PLU class take the first 1500 characters of the LFZK list alone;
+    // no-limit scales take the whole list like 5120-PLU scales.
+    caps.lfzkCharLimit = caps.pluClass == ScaleCapabilities::Plu1024 ? qMin(LfzkLimitOf1024Scales, lfzkTableSize) : lfzkTableSize;
     if (at(data, 0) == 0xAA)
         caps.messageClass = at(data, 7) == 0xAA ? ScaleCapabilities::Messages20000 : ScaleCapabilities::Messages1221;
     if (at(data, 8) == 2)

@@ -35,7 +35,7 @@ void UdpTransport::setDestination(const QByteArray& host, quint16 port)
 
 void UdpTransport::discardPending()
 {
-    if (!FSocket)
+    if (!FSocket || FSocket->state() != QAbstractSocket::BoundState)
         return;
     while (FSocket->hasPendingDatagrams())
         FSocket->readDatagram(nullptr, 0);
