@@ -2,7 +2,6 @@
 
 #include "SimulatedScale.h"
 
-#include <QNetworkDatagram>
 #include <QTimer>
 
 UdpFrontEnd::UdpFrontEnd(SimulatedScale& scale, QObject* parent) : QObject(parent), FScale(scale)
@@ -23,19 +22,22 @@ bool UdpFrontEnd::listen(const QHostAddress& address, quint16 port, QString* err
 
 void UdpFrontEnd::readPending()
 {
-    while (FSocket.hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = FSocket.receiveDatagram();
-        const SimulatedScale::Outcome outcome = FScale.process(datagram.data(), FLinkNumber);
-        if (!outcome.reply)
-            continue;
-        const QHostAddress peer = datagram.senderAddress();
-        const quint16 peerPort = static_cast<quint16>(datagram.senderPort());
-        if (outcome.delayMs > 0) {
-            QTimer::singleShot(outcome.delayMs, this, [this, bytes = outcome.bytes, peer, peerPort] {
-                FSocket.writeDatagram(bytes, peer, peerPort);
-            });
-        } else {
-            FSocket.writeDatagram(outcome.bytes, peer, peerPort);
-        }
+    // One datagram per notification: the notifier fires again while more are waiting, and
+    // neither sizing the datagram first nor reading until the socket is empty costs a system call.
+    char buffer[2048];
+    QHostAddress peer;
+    quint16 peerPort = 0;
+    const qint64 size = FSocket.readDatagram(buffer, sizeof buffer, &peer, &peerPort);
+    if (size < 0)
+        return;
+    const SimulatedScale::Outcome outcome = FScale.process(QByteArrayView(buffer, size), FLinkNumber);
+    if (!outcome.reply)
+        return;
+    if (outcome.delayMs > 0) {
+        QTimer::singleShot(outcome.delayMs, this, [this, bytes = outcome.bytes, peer, peerPort] {
+            FSocket.writeDatagram(bytes, peer, peerPort);
+        });
+    } else {
+        FSocket.writeDatagram(outcome.bytes, peer, peerPort);
     }
 }

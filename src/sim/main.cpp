@@ -16,6 +16,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Qt's own event dispatcher: lighter per packet than the GLib one.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -163,6 +163,8 @@ private slots:
         SimProcess sim(simArguments(pty.scaleSide(), { QStringLiteral("--refuse"), QStringLiteral("1") }));
         QVERIFY(sim.start());
         TPBusComm link;
+        link.setDebugTrace(1);
+        link.setTraceFolder(dir.path());
         openOn(link, pty.pcSide(), 200);
         link.setRetryCount(3);
         link.setBlockData(QByteArray(256, '\x01'));
@@ -170,6 +172,19 @@ private slots:
         QVERIFY(link.aborted());
         QCOMPARE(sim.stop(), 0);
         QCOMPARE(sim.statistic(QStringLiteral("received")), 4);
+
+        // The serial trace is saved when the port closes: four frames sent, three of them repeats,
+        // each refusal dumped as the one byte received.
+        link.OpenLink(false, QByteArray(), TPBusComm::DefaultUdpPort);
+        QFile log(dir.filePath(QStringLiteral("DEBUG.LOG")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        QCOMPARE(lines.count(">>>>>>Send data<<<<<<<<\r"), 4);
+        QCOMPARE(lines.count(">>>>>>Receive data<<<<<<<<\r"), 4);
+        QCOMPARE(lines.count("55 \r"), 4);
+        QCOMPARE(lines.count("Retry:3\r"), 1);
+        const QByteArray frame = SerialFrame::encode(ScalePacket::build(1, 512, QByteArray(256, '\x01')));
+        QVERIFY(lines.contains(frame.left(16).toHex(' ') + " \r"));
     }
 
     void broadcastAndItsResult()

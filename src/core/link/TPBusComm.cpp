@@ -108,8 +108,12 @@ int TPBusComm::classifyReply() const
 void TPBusComm::buildPacket(quint8 command, quint16 address, QByteArrayView data)
 {
     FPacket.fill(0);
-    const QByteArray packet = ScalePacket::build(command, address, data);
-    std::memcpy(FPacket.data(), packet.constData(), ScalePacket::Size);
+    FPacket[0] = command;
+    FPacket[1] = static_cast<quint8>(address & 0xFF);
+    FPacket[2] = static_cast<quint8>(address >> 8);
+    std::memcpy(FPacket.data() + ScalePacket::DataOffset, data.data(),
+                static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
+    ScalePacket::seal(FPacket.data());
 }
 
 int TPBusComm::Transact(const quint8* buffer, int length)
@@ -121,31 +125,36 @@ int TPBusComm::Transact(const quint8* buffer, int length)
     try {
         UdpTransport& link = udp();
         link.setDestination(FHost, static_cast<quint16>(FPort > 0 ? FPort : DefaultUdpPort));
-        link.discardPending();
+        if (FUdpMayHoldLateReply)
+            link.discardPending();
+        FUdpMayHoldLateReply = true;
         int attempt = 0;
         while (!stopped()) {
-            trace("ARetryCnt=" + QByteArray::number(attempt) + ",FRetryCount=" + QByteArray::number(FRetryCount));
+            if (FDebugTrace != 0)
+                trace("ARetryCnt=" + QByteArray::number(attempt) + ",FRetryCount=" + QByteArray::number(FRetryCount));
             if (attempt > FRetryCount) {
                 trace("ARetryCnt>FRetryCount");
                 QThread::msleep(NoReplyPauseMs);
                 saveTrace();
                 return ResultNoReply;
             }
-            trace(">>>>>>Send data<<<<<<<< ARetryCnt=" + QByteArray::number(attempt));
-            traceDump(datagram);
-            trace("Udp1.SendBuffer-before ARetryCnt=" + QByteArray::number(attempt));
+            if (FDebugTrace != 0) {
+                trace(">>>>>>Send data<<<<<<<< ARetryCnt=" + QByteArray::number(attempt));
+                traceDump(datagram);
+                trace("Udp1.SendBuffer-before ARetryCnt=" + QByteArray::number(attempt));
+            }
             link.send(datagram);
-            QByteArray chunk;
-            const Transport::WaitResult waited = link.receive(chunk, FRetryInterval, stopCheck);
+            const Transport::WaitResult waited = link.receive(FDatagram, FRetryInterval, stopCheck);
             if (waited == Transport::WaitResult::Stopped)
                 break;
             const bool readable = waited == Transport::WaitResult::Received;
             trace(readable ? "udp1.Binding.Readable=true" : "udp1.Binding.Readable=false");
-            if (readable && !chunk.isEmpty()) {
+            if (readable && !FDatagram.isEmpty()) {
                 resetReceiveState();
-                FCollector.feed(QByteArrayView(chunk).first(qMin<qsizetype>(chunk.size(), SerialFrame::BufferSize)));
+                FCollector.feed(QByteArrayView(FDatagram).first(qMin<qsizetype>(FDatagram.size(), SerialFrame::BufferSize)));
                 trace("udp1.Binding.Recv-ok");
                 saveTrace();
+                FUdpMayHoldLateReply = attempt > 0;
                 return classifyReply();
             }
             if (!stopped())
@@ -353,9 +362,8 @@ bool TPBusComm::Connect(qint32 scaleNo)
 
 bool TPBusComm::ReadBlock(quint8 command, quint16 address)
 {
-    FRequest.fill(0);
-    const QByteArray request = ScalePacket::build(command, address, blockData());
-    std::memcpy(FRequest.data(), request.constData(), ScalePacket::Size);
+    buildPacket(command, address, QByteArrayView(FDataBlock.data(), ScalePacket::DataSize));
+    FRequest = FPacket;
     if (!RequestData())
         return false;
     std::memcpy(FDataBlock.data(), FPacket.data() + ScalePacket::DataOffset, ScalePacket::DataSize);
@@ -364,7 +372,7 @@ bool TPBusComm::ReadBlock(quint8 command, quint16 address)
 
 bool TPBusComm::WriteBlock(quint8 command, quint16 address)
 {
-    buildPacket(command, address, blockData());
+    buildPacket(command, address, QByteArrayView(FDataBlock.data(), ScalePacket::DataSize));
     const bool ok = SendPacket(ScalePacket::Size);
     if (FBroadCast)
         ++FBroadcastCounter;

@@ -167,6 +167,7 @@ private:
     std::array<quint8, DataBlockSize> FPacket {};
     std::array<quint8, DataBlockSize> FRequest {};
     ReplyCollector FCollector;
+    QByteArray FDatagram;
     std::array<TBroadcastEntry, BroadcastListSize> FBroadcastList {};
     qint32 FBroadcastCounter = 0;
 
@@ -175,6 +176,9 @@ private:
     std::function<QDateTime()> FClock;
     std::function<void(const QString&)> FOnSendException;
 
+    // Set when an exchange repeated its packet or got no reply: a reply to an earlier send may
+    // still arrive, and must not be taken for the reply to the next packet.
+    bool FUdpMayHoldLateReply = true;
     std::unique_ptr<UdpTransport> FUdp;
     std::unique_ptr<SerialLine> FSerial;
 };

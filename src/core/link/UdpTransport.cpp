@@ -3,9 +3,19 @@
 #include "LinkError.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QUdpSocket>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
+
+namespace {
+
+constexpr qint64 MaxDatagram = 2048;
+
+} // namespace
 
 UdpTransport::UdpTransport() = default;
 UdpTransport::~UdpTransport() = default;
@@ -24,21 +34,25 @@ QUdpSocket& UdpTransport::socket()
 
 void UdpTransport::setDestination(const QByteArray& host, quint16 port)
 {
+    FPort = port;
+    if (host == FHostText && !FHost.isNull())
+        return;
     QHostAddress address;
     if (!address.setAddress(QString::fromLatin1(host.trimmed())))
         throw LinkError(QStringLiteral("not an IP address: \"%1\"").arg(QString::fromLatin1(host)));
     if (FSocket && FSocket->state() == QAbstractSocket::BoundState && address.protocol() != FHost.protocol())
         FSocket->close();
     FHost = address;
-    FPort = port;
+    FHostText = host;
 }
 
 void UdpTransport::discardPending()
 {
     if (!FSocket || FSocket->state() != QAbstractSocket::BoundState)
         return;
-    while (FSocket->hasPendingDatagrams())
-        FSocket->readDatagram(nullptr, 0);
+    char scrap[MaxDatagram];
+    while (FSocket->readDatagram(scrap, sizeof scrap) >= 0) {
+    }
 }
 
 void UdpTransport::send(QByteArrayView bytes)
@@ -55,29 +69,43 @@ bool UdpTransport::waitSent(const StopCheck& stopped)
     return !stopped();
 }
 
+bool UdpTransport::waitReadable(int timeoutMs)
+{
+#ifdef Q_OS_WIN
+    WSAPOLLFD entry {};
+    entry.fd = static_cast<SOCKET>(FSocket->socketDescriptor());
+    entry.events = POLLRDNORM;
+    return WSAPoll(&entry, 1, timeoutMs) > 0;
+#else
+    pollfd entry {};
+    entry.fd = static_cast<int>(FSocket->socketDescriptor());
+    entry.events = POLLIN;
+    return ::poll(&entry, 1, timeoutMs) > 0;
+#endif
+}
+
 Transport::WaitResult UdpTransport::receive(QByteArray& chunk, int timeoutMs, const StopCheck& stopped)
 {
     QUdpSocket& udp = socket();
     QDeadlineTimer deadline(qMax(0, timeoutMs));
+    chunk.resize(MaxDatagram);
+    // Read first: on a loaded or single CPU the scale has often answered by now.
+    bool readable = true;
     for (;;) {
         if (stopped())
             return WaitResult::Stopped;
-        if (udp.hasPendingDatagrams()) {
-            const qint64 size = udp.pendingDatagramSize();
-            chunk.resize(qMax<qint64>(0, size));
+        if (readable) {
             const qint64 read = udp.readDatagram(chunk.data(), chunk.size());
-            chunk.resize(qMax<qint64>(0, read));
-            return WaitResult::Received;
+            if (read >= 0) {
+                chunk.resize(read);
+                return WaitResult::Received;
+            }
         }
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return WaitResult::TimedOut;
-        QElapsedTimer slice;
-        slice.start();
-        // A socket in an error state returns at once; never let that turn into a busy loop.
-        if (!udp.waitForReadyRead(static_cast<int>(qMin<qint64>(left, PollSliceMs))) && slice.elapsed() < 1
-            && !udp.hasPendingDatagrams())
-            QThread::msleep(1);
+        // A socket with a receive error queued is readable too; the read then consumes the error.
+        readable = waitReadable(static_cast<int>(qMin<qint64>(left, Transport::PollSliceMs)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Transport.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 
 #include <memory>
@@ -9,8 +10,9 @@
 class QUdpSocket;
 
 // Datagrams to one scale: the 261 packet bytes go out as one datagram to the destination, and
-// each datagram received is one chunk (cut to the receive buffer of the link).
-// The socket is created on first use, on the thread that uses it.
+// each datagram received is one chunk (cut to 2048 bytes, far more than the link keeps).
+// The socket is created on first use, on the thread that uses it. A wait polls the socket
+// itself, so an exchange costs one send, one poll and one read.
 class UdpTransport final : public Transport
 {
 public:
@@ -28,8 +30,10 @@ public:
 
 private:
     QUdpSocket& socket();
+    bool waitReadable(int timeoutMs);
 
     std::unique_ptr<QUdpSocket> FSocket;
+    QByteArray FHostText;
     QHostAddress FHost;
     quint16 FPort = 0;
 };
