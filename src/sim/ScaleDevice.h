@@ -57,7 +57,6 @@ public:
     // Called with every accepted packet (valid, addressed to this scale) before it is processed.
     void setAcceptedHandler(std::function<void(const QByteArray&)> handler) { FOnAccepted = std::move(handler); }
 
-    const ScaleConfig& config() const { return FConfig; }
     ScaleData& data() { return FData; }
     const ScaleData& data() const { return FData; }
     bool connected() const { return FConnected; }

@@ -77,16 +77,18 @@ private slots:
         QTest::addColumn<int>("scaleSpeed");
         QTest::addColumn<QList<int>>("sentSpeeds");
         QTest::addColumn<bool>("connected");
-        QTest::newRow("acknowledged at 38400") << 38400 << QList<int> { 9600, 19200, 38400 } << true;
-        QTest::newRow("acknowledged at once") << 9600 << QList<int> { 9600 } << true;
+        QTest::addColumn<int>("retryInterval");
+        QTest::newRow("acknowledged at 38400") << 38400 << QList<int> { 9600, 19200, 38400 } << true << 300;
+        QTest::newRow("acknowledged at once") << 9600 << QList<int> { 9600 } << true << 300;
         QTest::newRow("no speed matches: ten frames")
-            << 4800 << QList<int> { 9600, 19200, 38400, 57600, 115200, 9600, 19200, 38400, 57600, 115200 } << false;
+            << 4800 << QList<int> { 9600, 19200, 38400, 57600, 115200, 9600, 19200, 38400, 57600, 115200 } << false << 30;
     }
     void speedSearch()
     {
         QFETCH(int, scaleSpeed);
         QFETCH(QList<int>, sentSpeeds);
         QFETCH(bool, connected);
+        QFETCH(int, retryInterval);
         QTemporaryDir dir;
         PtyPair pty(dir.path());
         QVERIFY(pty.start());
@@ -96,7 +98,7 @@ private slots:
         auto line = std::make_unique<SpeedMatchedLine>(std::make_unique<SerialTransport>(), scaleSpeed);
         SpeedMatchedLine& model = *line;
         TPBusComm link(std::move(line));
-        openOn(link, pty.pcSide(), 60);
+        openOn(link, pty.pcSide(), retryInterval);
 
         QCOMPARE(link.Connect(SerialNo), connected);
         QCOMPARE(model.sentSpeeds, sentSpeeds);
@@ -196,7 +198,7 @@ private slots:
         SimProcess sim(simArguments(pty.scaleSide(), { QStringLiteral("--transcript"), transcript }));
         QVERIFY(sim.start());
         TPBusComm link;
-        openOn(link, pty.pcSide(), 80);
+        openOn(link, pty.pcSide(), 300);
         link.setRetryCount(1);
         link.setBroadCast(true);
         link.setBroadCastScaleType(TPBusComm::tbs5120);

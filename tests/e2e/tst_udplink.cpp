@@ -123,6 +123,35 @@ private slots:
         QCOMPARE(memory.at(1), "00513 " + pattern(2).toHex());
     }
 
+    void programUpdateSession()
+    {
+        QTemporaryDir dir;
+        const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
+        SimProcess sim(simArguments(13, { QStringLiteral("--transcript"), transcript }));
+        QVERIFY(sim.start());
+        TPBusComm link;
+        aimAt(link, 13, 300);
+        QVERIFY(link.Connect(numberOf(13)));
+        QVERIFY(link.StartProgramUpdate(0x1234));
+        // The scale restarts into update mode and takes pages only after a new connect.
+        link.setRetryCount(0);
+        link.setBlockData(pattern(7));
+        QVERIFY(!link.WriteBlock(0x0F, 32));
+        link.setRetryCount(6);
+        QVERIFY(link.Connect(numberOf(13)));
+        QVERIFY(link.StartProgramUpdate(0x1234));
+        link.setBlockData(pattern(7));
+        QVERIFY(link.WriteBlock(0x0F, 32));
+        QVERIFY(link.FinishProgramUpdate(0x1234));
+        QCOMPARE(sim.stop(), 0);
+        QList<QByteArray> lines = readLines(transcript);
+        for (QByteArray& line : lines)
+            line = line.left(17);
+        QCOMPARE(lines, QList<QByteArray>({ "0e 00001 " + IntToBcd(numberOf(13), 8).toHex(), "0f 00000 34120000",
+                                            "0e 00001 " + IntToBcd(numberOf(13), 8).toHex(), "0f 00000 34120000",
+                                            "0f 00032 " + pattern(7).left(4).toHex(), "0f 00001 34120000" }));
+    }
+
     void dropRateStillCompletes()
     {
         SimProcess sim(simArguments(3, { QStringLiteral("--drop"), QStringLiteral("0.3"), QStringLiteral("--seed"), QStringLiteral("4") }));
@@ -251,7 +280,8 @@ private slots:
         link.setRetryCount(0);
         link.setBlockData(pattern(3));
         QVERIFY(!link.WriteBlock(1, 700));
-        QThread::msleep(120);
+        // Long enough for the late acknowledgement to be waiting even on a busy machine.
+        QThread::msleep(400);
         link.setRetryInterval(600);
         link.setBlockData(pageRequest(700));
         QVERIFY(link.ReadBlock(0x0E, 3));

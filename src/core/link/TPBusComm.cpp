@@ -69,11 +69,6 @@ void TPBusComm::setBlockData(QByteArrayView data)
     std::memcpy(FDataBlock.data(), data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
 }
 
-QByteArray TPBusComm::packet() const
-{
-    return QByteArray(reinterpret_cast<const char*>(FPacket.data()), ScalePacket::Size);
-}
-
 UdpTransport& TPBusComm::udp()
 {
     if (!FUdp)
@@ -173,7 +168,7 @@ int TPBusComm::Transact(const quint8* buffer, int length)
     return ResultAborted;
 }
 
-bool TPBusComm::sendSerialFrame(const quint8* packet)
+void TPBusComm::sendSerialFrame(const quint8* packet)
 {
     const QByteArray frame = SerialFrame::encode(QByteArrayView(packet, ScalePacket::Size));
     trace(">>>>>>Send data<<<<<<<<");
@@ -185,7 +180,6 @@ bool TPBusComm::sendSerialFrame(const quint8* packet)
         FAborted.store(true);
         throw;
     }
-    return true;
 }
 
 int TPBusComm::WaitReply(int timeoutMs)

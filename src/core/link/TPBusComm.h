@@ -102,8 +102,6 @@ public:
     bool RequestData();
     int Transact(const quint8* buffer, int length);
     int WaitReply(int timeoutMs);
-    // The 261 bytes of the packet sent last or, after a successful read, of the reply.
-    QByteArray packet() const;
 
     // Session operations; a false result leaves aborted() set.
     // Raises LinkError when the serial port cannot be opened.
@@ -138,7 +136,7 @@ private:
     bool stopped() const { return FAborted.load() || FStopRequested.load(); }
     void resetReceiveState();
     void buildPacket(quint8 command, quint16 address, QByteArrayView data);
-    bool sendSerialFrame(const quint8* packet);
+    void sendSerialFrame(const quint8* packet);
     int classifyReply() const;
     bool fail();
     UdpTransport& udp();
