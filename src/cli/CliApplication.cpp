@@ -3,10 +3,11 @@
 #include "Command.h"
 #include "FunctionCommands.h"
 #include "LangCommand.h"
+#include "PingCommand.h"
 #include "SettingsCommand.h"
 
-#include "config/ProgramFolder.h"
 #include "app/Startup.h"
+#include "config/ProgramFolder.h"
 
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<LangCommand>());
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
+    commands.push_back(std::make_unique<PingCommand>());
     return commands;
 }
 

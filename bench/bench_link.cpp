@@ -1,0 +1,222 @@
+// Block writes through TPBusComm over UDP on loopback, against the same number of 261-byte
+// request / 1-byte reply round trips between two plain sockets. TPBusComm writes once to the
+// simulated scale and once to the plain responder, which tells the link's own cost from the
+// simulator's. All three run in the same process in alternating rounds, so a busy machine slows
+// them alike: once on whatever CPUs the system picks, once with everything pinned to CPU 0
+// (between idle CPUs of a virtual machine a round trip is dominated by waking the other CPU).
+// Prints figures only; never fails on time.
+
+#include "FaultPlan.h"
+#include "ScaleDevice.h"
+#include "SimulatedScale.h"
+#include "UdpFrontEnd.h"
+
+#include "link/ScaleNumber.h"
+#include "link/TPBusComm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int RoundTrips = 20000;
+constexpr int Rounds = 10;
+constexpr int PerRound = RoundTrips / Rounds;
+const char* const RawHost = "127.0.33.1";
+const char* const ScaleHost = "127.0.33.2";
+constexpr quint16 Port = 5001;
+
+sockaddr_in socketAddress(const char* host, quint16 port)
+{
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, host, &address.sin_addr);
+    return address;
+}
+
+// Two plain UDP sockets: a responder thread answering each datagram with one byte 0x02.
+class RawPair
+{
+public:
+    RawPair() : FServerAddress(socketAddress(RawHost, Port))
+    {
+        FServer = socket(AF_INET, SOCK_DGRAM, 0);
+        FClient = socket(AF_INET, SOCK_DGRAM, 0);
+        FReady = bind(FServer, reinterpret_cast<const sockaddr*>(&FServerAddress), sizeof FServerAddress) == 0;
+        timeval responderTimeout { 0, 50000 };
+        setsockopt(FServer, SOL_SOCKET, SO_RCVTIMEO, &responderTimeout, sizeof responderTimeout);
+        timeval clientTimeout { 2, 0 };
+        setsockopt(FClient, SOL_SOCKET, SO_RCVTIMEO, &clientTimeout, sizeof clientTimeout);
+        FResponder = std::thread([this] {
+            char buffer[512];
+            while (!FDone) {
+                sockaddr_in peer {};
+                socklen_t length = sizeof peer;
+                if (recvfrom(FServer, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &length) < 0)
+                    continue;
+                const char ack = 0x02;
+                sendto(FServer, &ack, 1, 0, reinterpret_cast<const sockaddr*>(&peer), length);
+            }
+        });
+    }
+    ~RawPair()
+    {
+        FDone = true;
+        FResponder.join();
+        close(FServer);
+        close(FClient);
+    }
+    bool ready() const { return FReady; }
+
+    // Seconds for count round trips, or a negative value when a reply did not come.
+    double round(int count)
+    {
+        char request[261] = {};
+        char reply[16];
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < count; ++i) {
+            sendto(FClient, request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&FServerAddress), sizeof FServerAddress);
+            if (recv(FClient, reply, sizeof reply, 0) <= 0)
+                return -1;
+        }
+        return timer.nsecsElapsed() / 1e9;
+    }
+
+private:
+    sockaddr_in FServerAddress;
+    int FServer = -1;
+    int FClient = -1;
+    bool FReady = false;
+    std::atomic<bool> FDone { false };
+    std::thread FResponder;
+};
+
+// Seconds for count block writes, or a negative value when one failed.
+double writeRound(TPBusComm& link, int count, int& block)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        if (!link.WriteBlock(1, static_cast<quint16>(512 + (block++ % 1024))))
+            return -1;
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The simulator's UDP front end on a thread of its own, and a connected TPBusComm.
+class LinkToSimulator
+{
+public:
+    LinkToSimulator()
+    {
+        FScaleThread = std::thread([this] {
+            // The loop first: it gives this thread the event dispatcher the socket registers with.
+            QEventLoop loop;
+            ScaleConfig config;
+            config.serialNo = 12345678;
+            ScaleDevice device(config);
+            FaultPlan faults;
+            SimulatedScale scale(device, faults);
+            UdpFrontEnd frontEnd(scale);
+            QString error;
+            FListening = frontEnd.listen(QHostAddress(QString::fromLatin1(ScaleHost)), Port, &error);
+            if (!FListening)
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+            FLoop = &loop;
+            loop.exec();
+        });
+        while (!FLoop)
+            QThread::msleep(1);
+        FLink.setMode(TPBusComm::tmTCPIP);
+        FLink.OpenLink(true, ScaleHost, Port);
+        FConnected = FListening && FLink.Connect(AddressToScaleNo(ScaleHost, true));
+        FLink.setBlockData(QByteArray(256, '\x5A'));
+    }
+    ~LinkToSimulator()
+    {
+        if (FConnected)
+            FLink.Disconnect(AddressToScaleNo(ScaleHost, true));
+        QMetaObject::invokeMethod(FLoop.load(), &QEventLoop::quit, Qt::QueuedConnection);
+        FScaleThread.join();
+    }
+    bool ready() const { return FConnected; }
+
+    double round(int count) { return writeRound(FLink, count, FBlock); }
+
+private:
+    std::atomic<QEventLoop*> FLoop { nullptr };
+    std::atomic<bool> FListening { false };
+    std::thread FScaleThread;
+    TPBusComm FLink;
+    bool FConnected = false;
+    int FBlock = 0;
+};
+
+void report(const char* label)
+{
+    RawPair raw;
+    LinkToSimulator simulator;
+    TPBusComm toResponder;
+    toResponder.setMode(TPBusComm::tmTCPIP);
+    toResponder.OpenLink(true, RawHost, Port);
+    toResponder.setBlockData(QByteArray(256, '\x5A'));
+    if (!raw.ready() || !simulator.ready()) {
+        std::printf("%-9s could not set up the sockets or the simulator\n", label);
+        return;
+    }
+    double rawSeconds = 0;
+    double simulatorSeconds = 0;
+    double responderSeconds = 0;
+    int block = 0;
+    for (int r = 0; r < Rounds; ++r) {
+        const double rawRound = raw.round(PerRound);
+        const double simulatorRound = simulator.round(PerRound);
+        const double responderRound = writeRound(toResponder, PerRound, block);
+        if (rawRound < 0 || simulatorRound < 0 || responderRound < 0) {
+            std::printf("%-9s a reply did not come\n", label);
+            return;
+        }
+        rawSeconds += rawRound;
+        simulatorSeconds += simulatorRound;
+        responderSeconds += responderRound;
+    }
+    std::printf("%-9s raw sockets %7.0f/s | TPBusComm to simulator %7.0f/s, ratio %.2f"
+                " | TPBusComm to the plain responder %7.0f/s, ratio %.2f\n",
+                label, RoundTrips / rawSeconds, RoundTrips / simulatorSeconds, rawSeconds / simulatorSeconds,
+                RoundTrips / responderSeconds, rawSeconds / responderSeconds);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Qt's own event dispatcher: lighter per packet than the GLib one.
+    qputenv("QT_NO_GLIB", "1");
+    QCoreApplication app(argc, argv);
+    std::printf("%d round trips each in %d alternating rounds (261-byte packet, 1-byte reply)\n", RoundTrips, Rounds);
+    report("unpinned");
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    CPU_SET(0, &first);
+    if (sched_setaffinity(0, sizeof first, &first) == 0)
+        report("pinned");
+    sched_setaffinity(0, sizeof all, &all);
+    return 0;
+}

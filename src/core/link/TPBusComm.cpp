@@ -1,0 +1,449 @@
+#include "TPBusComm.h"
+
+#include "LinkError.h"
+#include "ScalePacket.h"
+#include "SerialFrame.h"
+#include "SerialPortName.h"
+#include "SerialTransport.h"
+#include "UdpTransport.h"
+
+#include "config/ProgramFolder.h"
+#include "config/SystemSettings.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QSaveFile>
+#include <QThread>
+
+#include <cstring>
+
+namespace {
+
+constexpr quint8 ControlCommand = 0x0E;
+constexpr quint8 ProgramCommand = 0x0F;
+constexpr quint16 ConnectAddress = 1;
+constexpr quint16 DisconnectAddress = 2;
+constexpr quint16 BroadcastResultAddress = 21;
+constexpr int ConnectBaudOffset = 13;
+constexpr int ConnectScaleTypeOffset = 14;
+constexpr int ConnectListOffset = 35;
+// The speed search tries the five speeds in turn, ten frames at most.
+constexpr int SpeedSearchLastAttempt = 9;
+// Pause before a UDP exchange reports that its sends are used up.
+constexpr int NoReplyPauseMs = 10;
+
+void putBcd(quint8* target, qint32 value)
+{
+    const QByteArray bcd = IntToBcd(value, 8);
+    std::memcpy(target, bcd.constData(), 4);
+}
+
+} // namespace
+
+TPBusComm::TPBusComm(std::unique_ptr<SerialLine> serialLine)
+    : FSerial(serialLine ? std::move(serialLine) : std::make_unique<SerialTransport>())
+{
+}
+
+TPBusComm::~TPBusComm()
+{
+    Abort();
+    if (FSerial)
+        FSerial->close();
+}
+
+void TPBusComm::SetBaudRate(TBaudRate rate)
+{
+    FBaudRate = rate;
+    FSerial->setSpeed(BaudRateTable[rate]);
+}
+
+QByteArray TPBusComm::blockData() const
+{
+    return QByteArray(reinterpret_cast<const char*>(FDataBlock.data()), ScalePacket::DataSize);
+}
+
+void TPBusComm::setBlockData(QByteArrayView data)
+{
+    clearDataBlock();
+    std::memcpy(FDataBlock.data(), data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
+}
+
+UdpTransport& TPBusComm::udp()
+{
+    if (!FUdp)
+        FUdp = std::make_unique<UdpTransport>();
+    return *FUdp;
+}
+
+void TPBusComm::resetReceiveState()
+{
+    FAborted.store(false);
+    FCollector.reset();
+}
+
+bool TPBusComm::fail()
+{
+    FAborted.store(true);
+    return false;
+}
+
+int TPBusComm::classifyReply() const
+{
+    switch (FCollector.replyCode()) {
+    case ReplyCollector::Refusal:
+        return ResultRefused;
+    case ReplyCollector::Acknowledge:
+        return ResultAcknowledged;
+    default:
+        return ResultData;
+    }
+}
+
+void TPBusComm::buildPacket(quint8 command, quint16 address, QByteArrayView data)
+{
+    FPacket.fill(0);
+    FPacket[0] = command;
+    FPacket[1] = static_cast<quint8>(address & 0xFF);
+    FPacket[2] = static_cast<quint8>(address >> 8);
+    std::memcpy(FPacket.data() + ScalePacket::DataOffset, data.data(),
+                static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
+    ScalePacket::seal(FPacket.data());
+}
+
+int TPBusComm::Transact(const quint8* buffer, int length)
+{
+    FAborted.store(false);
+    FTrace.clear();
+    const QByteArrayView datagram(buffer, length);
+    const Transport::StopCheck stopCheck = [this] { return stopped(); };
+    try {
+        UdpTransport& link = udp();
+        link.setDestination(FHost, static_cast<quint16>(FPort > 0 ? FPort : DefaultUdpPort));
+        if (FUdpMayHoldLateReply)
+            link.discardPending();
+        FUdpMayHoldLateReply = true;
+        int attempt = 0;
+        while (!stopped()) {
+            if (FDebugTrace != 0)
+                trace("ARetryCnt=" + QByteArray::number(attempt) + ",FRetryCount=" + QByteArray::number(FRetryCount));
+            if (attempt > FRetryCount) {
+                trace("ARetryCnt>FRetryCount");
+                QThread::msleep(NoReplyPauseMs);
+                saveTrace();
+                return ResultNoReply;
+            }
+            if (FDebugTrace != 0) {
+                trace(">>>>>>Send data<<<<<<<< ARetryCnt=" + QByteArray::number(attempt));
+                traceDump(datagram);
+                trace("Udp1.SendBuffer-before ARetryCnt=" + QByteArray::number(attempt));
+            }
+            link.send(datagram);
+            const Transport::WaitResult waited = link.receive(FDatagram, FRetryInterval, stopCheck);
+            if (waited == Transport::WaitResult::Stopped)
+                break;
+            const bool readable = waited == Transport::WaitResult::Received;
+            trace(readable ? "udp1.Binding.Readable=true" : "udp1.Binding.Readable=false");
+            if (readable && !FDatagram.isEmpty()) {
+                resetReceiveState();
+                FCollector.feed(QByteArrayView(FDatagram).first(qMin<qsizetype>(FDatagram.size(), SerialFrame::BufferSize)));
+                trace("udp1.Binding.Recv-ok");
+                saveTrace();
+                FUdpMayHoldLateReply = attempt > 0;
+                return classifyReply();
+            }
+            if (!stopped())
+                ++attempt;
+        }
+    } catch (const LinkError& error) {
+        FAborted.store(true);
+        trace("E.message=" + error.message().toUtf8());
+        saveTrace();
+        if (FOnSendException)
+            FOnSendException(error.message());
+        throw;
+    }
+    FAborted.store(true);
+    saveTrace();
+    return ResultAborted;
+}
+
+void TPBusComm::sendSerialFrame(const quint8* packet)
+{
+    const QByteArray frame = SerialFrame::encode(QByteArrayView(packet, ScalePacket::Size));
+    trace(">>>>>>Send data<<<<<<<<");
+    traceDump(frame);
+    try {
+        FSerial->discardPending();
+        FSerial->send(frame);
+    } catch (const LinkError&) {
+        FAborted.store(true);
+        throw;
+    }
+}
+
+int TPBusComm::WaitReply(int timeoutMs)
+{
+    resetReceiveState();
+    const Transport::StopCheck stopCheck = [this] { return stopped(); };
+    if (!FSerial->waitSent(stopCheck)) {
+        FAborted.store(true);
+        return ResultAborted;
+    }
+    QDeadlineTimer deadline(qMax(0, timeoutMs));
+    QByteArray firstChunk;
+    while (FCollector.state() != ReplyCollector::Complete) {
+        QByteArray chunk;
+        const Transport::WaitResult waited = FSerial->receive(chunk, static_cast<int>(qMax<qint64>(0, deadline.remainingTime())), stopCheck);
+        if (waited == Transport::WaitResult::Stopped) {
+            FAborted.store(true);
+            return ResultAborted;
+        }
+        if (waited == Transport::WaitResult::TimedOut)
+            return FBroadCast ? ResultAcknowledged : ResultNoReply;
+        if (FCollector.state() == ReplyCollector::Nothing)
+            firstChunk = chunk;
+        FCollector.feed(chunk);
+    }
+    trace(">>>>>>Receive data<<<<<<<<");
+    if (FCollector.replyCode() != 0)
+        traceDump(firstChunk);
+    else
+        traceDump(FCollector.bytes().first(SerialFrame::CompleteSize));
+    return classifyReply();
+}
+
+bool TPBusComm::SendPacket(int length)
+{
+    if (FBroadCast) {
+        int result;
+        if (FMode == tmCOM) {
+            sendSerialFrame(FPacket.data());
+            result = WaitReply(FBroadCastInterval);
+        } else {
+            result = Transact(FPacket.data(), length);
+        }
+        return result >= 0 || fail();
+    }
+    if (FMode == tmTCPIP)
+        return Transact(FPacket.data(), length) == ResultAcknowledged || fail();
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) {
+            trace({});
+            trace("Retry:" + QByteArray::number(attempt));
+        }
+        sendSerialFrame(FPacket.data());
+        if (WaitReply(FRetryInterval) == ResultAcknowledged)
+            return true;
+        if (attempt >= FRetryCount || stopped())
+            return fail();
+    }
+}
+
+bool TPBusComm::RequestData()
+{
+    if (FMode == tmTCPIP) {
+        if (Transact(FRequest.data(), ScalePacket::Size) != ResultData)
+            return fail();
+        std::memcpy(FPacket.data(), FCollector.buffer().constData(), ScalePacket::Size);
+        return true;
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) {
+            trace({});
+            trace("Retry:" + QByteArray::number(attempt));
+        }
+        FChecksumError = false;
+        std::memcpy(FPacket.data(), FRequest.data(), ScalePacket::Size);
+        sendSerialFrame(FPacket.data());
+        if (WaitReply(FRetryInterval) == ResultData) {
+            const SerialFrame::Decoded decoded = SerialFrame::decode(FCollector.buffer());
+            std::memcpy(FPacket.data(), decoded.packet.constData(), ScalePacket::Size);
+            if (decoded.checksumOk)
+                return true;
+            FChecksumError = true;
+        }
+        if (attempt >= FRetryCount || stopped())
+            return fail();
+    }
+}
+
+void TPBusComm::OpenLink(bool open, const QByteArray& host, int port)
+{
+    FPort = port;
+    if (FMode == tmTCPIP) {
+        FHost = host;
+        if (FUdp)
+            FUdp->close();
+        if (open)
+            clearStopRequest();
+        return;
+    }
+    if (!open) {
+        FIsActive = false;
+        FSerial->close();
+        saveTrace();
+        FTrace.clear();
+        return;
+    }
+    FIsActive = false;
+    FSerial->close();
+    const QString device = serialDeviceName(FCommName, systemSettings().SettingsFile.get());
+    if (device.isEmpty())
+        throw LinkError(QStringLiteral("no serial port for \"%1\"").arg(FCommName));
+    FSerial->setSpeed(BaudRateTable[FBaudRate]);
+    FSerial->open(device);
+    FIsActive = true;
+    FTrace.clear();
+    clearStopRequest();
+}
+
+bool TPBusComm::Connect(qint32 scaleNo)
+{
+    FPacket.fill(0);
+    quint8* p = FPacket.data();
+    p[0] = ControlCommand;
+    p[1] = ConnectAddress;
+    putBcd(p + ScalePacket::DataOffset, FBroadCast ? 0 : scaleNo);
+    const QDateTime now = FClock ? FClock() : QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    p[7] = ByteToBcd(static_cast<quint32>(date.year()));
+    p[8] = ByteToBcd(static_cast<quint32>(date.month()));
+    p[9] = ByteToBcd(static_cast<quint32>(date.day()));
+    p[10] = ByteToBcd(static_cast<quint32>(time.hour()));
+    p[11] = ByteToBcd(static_cast<quint32>(time.minute()));
+    p[12] = ByteToBcd(static_cast<quint32>(time.second()));
+    p[ConnectBaudOffset] = static_cast<quint8>(FBaudRate);
+    if (FBroadCast) {
+        p[ConnectScaleTypeOffset] = FBroadCastScaleType == tbs1024 ? 0x5A : 0xA5;
+        for (int i = 0; i < BroadcastListSize; ++i) {
+            putBcd(p + ConnectListOffset + 4 * i, FBroadcastList[i].ScaleNo);
+            FBroadcastList[i].Status = NotChecked;
+        }
+    }
+    ScalePacket::seal(p);
+
+    if (FMode == tmTCPIP) {
+        const bool ok = SendPacket(ScalePacket::Size);
+        if (ok && FBroadCast)
+            FBroadcastCounter = 0;
+        return ok;
+    }
+    if (FBroadCast) {
+        FSerial->setSpeed(BaudRateTable[FBaudRate]);
+        sendSerialFrame(p);
+        WaitReply(FBroadCastInterval);
+        if (stopped())
+            return fail();
+        FBroadcastCounter = 0;
+        return true;
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) {
+            trace({});
+            trace("Retry:" + QByteArray::number(attempt));
+        }
+        FSerial->setSpeed(BaudRateTable[attempt % BaudRateTable.size()]);
+        sendSerialFrame(p);
+        const int result = WaitReply(FRetryInterval);
+        if (result == ResultAcknowledged || attempt >= SpeedSearchLastAttempt || stopped()) {
+            FSerial->setSpeed(BaudRateTable[FBaudRate]);
+            return result == ResultAcknowledged || fail();
+        }
+    }
+}
+
+bool TPBusComm::ReadBlock(quint8 command, quint16 address)
+{
+    buildPacket(command, address, QByteArrayView(FDataBlock.data(), ScalePacket::DataSize));
+    FRequest = FPacket;
+    if (!RequestData())
+        return false;
+    std::memcpy(FDataBlock.data(), FPacket.data() + ScalePacket::DataOffset, ScalePacket::DataSize);
+    return true;
+}
+
+bool TPBusComm::WriteBlock(quint8 command, quint16 address)
+{
+    buildPacket(command, address, QByteArrayView(FDataBlock.data(), ScalePacket::DataSize));
+    const bool ok = SendPacket(ScalePacket::Size);
+    if (FBroadCast)
+        ++FBroadcastCounter;
+    return ok;
+}
+
+bool TPBusComm::Disconnect(qint32 scaleNo)
+{
+    buildPacket(ControlCommand, DisconnectAddress, IntToBcd(scaleNo, 8));
+    return SendPacket(ScalePacket::Size);
+}
+
+bool TPBusComm::StartProgramUpdate(quint16 value)
+{
+    const char data[2] = { static_cast<char>(value & 0xFF), static_cast<char>(value >> 8) };
+    buildPacket(ProgramCommand, 0, QByteArrayView(data, 2));
+    return SendPacket(ScalePacket::Size);
+}
+
+bool TPBusComm::FinishProgramUpdate(quint16 value)
+{
+    const char data[2] = { static_cast<char>(value & 0xFF), static_cast<char>(value >> 8) };
+    buildPacket(ProgramCommand, 1, QByteArrayView(data, 2));
+    return SendPacket(ScalePacket::Size);
+}
+
+bool TPBusComm::QueryBroadcastResult(int index)
+{
+    if (index < 0 || index >= BroadcastListSize)
+        return false;
+    TBroadcastEntry& entry = FBroadcastList[index];
+    if (entry.ScaleNo == 0)
+        return true;
+    setBlockData(IntToBcd(entry.ScaleNo, 8));
+    if (ReadBlock(ControlCommand, BroadcastResultAddress)) {
+        entry.Count = FDataBlock[4] + 256 * FDataBlock[5];
+        entry.Status = entry.Count == FBroadcastCounter ? Complete : PacketsMissing;
+        return true;
+    }
+    entry.Status = NoAnswer;
+    return !FStopRequested.load();
+}
+
+void TPBusComm::Abort()
+{
+    FAborted.store(true);
+    FStopRequested.store(true);
+}
+
+void TPBusComm::trace(const QByteArray& line)
+{
+    if (FDebugTrace != 0)
+        FTrace.append(line);
+}
+
+void TPBusComm::traceDump(QByteArrayView bytes)
+{
+    if (FDebugTrace == 0)
+        return;
+    for (qsizetype start = 0; start < bytes.size(); start += 16) {
+        QByteArray line;
+        for (qsizetype i = start; i < qMin<qsizetype>(start + 16, bytes.size()); ++i)
+            line += QByteArray::number(static_cast<quint8>(bytes.at(i)), 16).rightJustified(2, '0') + ' ';
+        FTrace.append(line);
+    }
+    FTrace.append(QByteArray());
+}
+
+void TPBusComm::saveTrace()
+{
+    if (FDebugTrace == 0)
+        return;
+    const QString folder = FTraceFolder.isEmpty() ? ProgramFolder::path() : FTraceFolder;
+    QSaveFile file(QDir(folder).filePath(QStringLiteral("DEBUG.LOG")));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QByteArray& line : std::as_const(FTrace))
+        file.write(line + "\r\n");
+    file.commit();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <random>
+
+// The ways a simulated scale misbehaves on purpose, each with a rate (delay: a time), drawn
+// from one generator with a fixed seed so a run repeats exactly.
+enum class FailureMode { Drop, Delay, Refuse, Corrupt };
+
+struct FailureModeInfo {
+    FailureMode mode;
+    const char* option; // the command-line option
+    const char* meaning;
+};
+
+inline constexpr std::array<FailureModeInfo, 4> FailureModes { {
+    { FailureMode::Drop, "drop", "probability that a packet is lost on the way: not processed, not answered" },
+    { FailureMode::Delay, "delay", "milliseconds every reply is held back" },
+    { FailureMode::Refuse, "refuse", "probability that the scale refuses a packet (0x55) without processing it" },
+    { FailureMode::Corrupt, "corrupt", "probability that a data reply leaves with one data byte changed (its checksum fails)" },
+} };
+
+class FaultPlan
+{
+public:
+    explicit FaultPlan(quint32 seed = 1) : FRandom(seed) {}
+
+    // Probability 0..1 of drop, refuse and corrupt.
+    void setRate(FailureMode mode, double probability) { FRates[static_cast<size_t>(mode)] = probability; }
+    double rate(FailureMode mode) const { return FRates[static_cast<size_t>(mode)]; }
+    void setDelayMs(int ms) { FDelayMs = ms; }
+    int delayMs() const { return FDelayMs; }
+
+    // Whether the mode strikes this packet; a mode with rate 0 draws nothing.
+    bool strikes(FailureMode mode);
+    // Changes one data byte of a 261-byte packet so its checksum no longer matches.
+    void corrupt(QByteArray& packet);
+
+private:
+    std::mt19937 FRandom;
+    std::array<double, 4> FRates {};
+    int FDelayMs = 0;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ScaleConfig.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+#include <optional>
+
+// What a simulated scale keeps, and what its state directory holds between runs.
+struct ScaleData {
+    // Blocks of 256 bytes written by the memory-map commands (0x00..0x0D): PLU records,
+    // messages, fonts, label formats...; page reads and range clears work on them.
+    QMap<quint16, QByteArray> memory;
+    // Blocks of every other write command, by (command << 16 | address).
+    QMap<quint32, QByteArray> blocks;
+    QByteArray functionBlock = QByteArray(256, '\0');
+    // The security log page (page 0xFC): byte 103 is 0xA0 + number of entries.
+    QByteArray securityLog;
+    // Sale records of 128 bytes, oldest first.
+    QList<QByteArray> sales;
+
+    ScaleData();
+    static quint32 blockKey(quint8 command, quint16 address) { return (quint32(command) << 16) | address; }
+};
+
+// A label scale as a pure state machine: one packet in, at most one reply out, no I/O.
+//
+// It answers connects whose scale number (packed BCD) is its serial number, the default number
+// 1234 or the number of the link address the packet came in on; it joins broadcasts (scale
+// number 0) that list its serial number; any other connect is another scale's and is ignored.
+// Outside a session every other packet is ignored; a packet with a bad checksum is refused.
+class ScaleDevice
+{
+public:
+    struct Reply {
+        enum Kind { None, Acknowledge, Refusal, Data };
+        Kind kind = None;
+        QByteArray packet; // the 261-byte data reply
+    };
+
+    // Sale records per page and the two page areas of scales that are read by page.
+    static constexpr quint16 SalesArea1 = 0x2000;
+    static constexpr quint16 SalesArea2 = 0x3000;
+    static constexpr int SalesAreaPages = 512;
+    static constexpr quint16 SecurityLogPage = 0x00FC;
+
+    explicit ScaleDevice(const ScaleConfig& config);
+
+    // packet is a received packet (261 bytes when well-formed); linkNumber the scale number of
+    // the address it arrived at (a UDP scale answers its own IP's number).
+    Reply handle(QByteArrayView packet, std::optional<qint32> linkNumber = std::nullopt);
+
+    // Called with every accepted packet (valid, addressed to this scale) before it is processed.
+    void setAcceptedHandler(std::function<void(const QByteArray&)> handler) { FOnAccepted = std::move(handler); }
+
+    ScaleData& data() { return FData; }
+    const ScaleData& data() const { return FData; }
+    bool connected() const { return FConnected; }
+    bool inBroadcast() const { return FInBroadcast; }
+    bool inUpdateMode() const { return FUpdateMode; }
+    // Packets counted in the current or last broadcast.
+    int broadcastCount() const { return FBroadcastCount; }
+    // The six BCD clock bytes (year, month, day, hour, minute, second) of the last connect.
+    QByteArray clock() const { return FClock; }
+
+    // The reply to a capability read (page request FF 0F 00), from the configuration.
+    QByteArray capabilityData() const;
+
+private:
+    Reply connect(const QByteArray& packet, std::optional<qint32> linkNumber);
+    Reply inSession(quint8 command, quint16 address, const QByteArray& data);
+    Reply control(quint16 address, const QByteArray& data);
+    Reply program(quint16 address, const QByteArray& data);
+    Reply salesBlock(quint8 command, quint16 address);
+    QByteArray page(int bank, quint16 page) const;
+    void salePointers(quint16& s1, quint16& e1, quint16& s2, quint16& e2) const;
+    void markSalesRead(quint16 lastPage);
+    bool isMine(QByteArrayView bcd, std::optional<qint32> linkNumber) const;
+    void accept(const QByteArray& packet);
+    Reply dataReply(quint8 command, quint16 address, const QByteArray& data) const;
+
+    ScaleConfig FConfig;
+    ScaleData FData;
+    bool FConnected = false;
+    bool FInBroadcast = false;
+    bool FUpdateMode = false;
+    int FBroadcastCount = 0;
+    QByteArray FClock;
+    std::function<void(const QByteArray&)> FOnAccepted;
+};

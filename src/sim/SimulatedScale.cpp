@@ -1,0 +1,40 @@
+#include "SimulatedScale.h"
+
+SimulatedScale::Outcome SimulatedScale::process(QByteArrayView packet, std::optional<qint32> linkNumber)
+{
+    ++FStatistics.received;
+    Outcome outcome;
+    if (FFaults.strikes(FailureMode::Drop)) {
+        ++FStatistics.dropped;
+        return outcome;
+    }
+    outcome.delayMs = FFaults.delayMs();
+    if (FFaults.strikes(FailureMode::Refuse)) {
+        ++FStatistics.refused;
+        ++FStatistics.replies;
+        outcome.reply = true;
+        outcome.bytes = QByteArray(1, '\x55');
+        return outcome;
+    }
+    ScaleDevice::Reply reply = FDevice.handle(packet, linkNumber);
+    switch (reply.kind) {
+    case ScaleDevice::Reply::None:
+        return outcome;
+    case ScaleDevice::Reply::Acknowledge:
+        outcome.bytes = QByteArray(1, '\x02');
+        break;
+    case ScaleDevice::Reply::Refusal:
+        outcome.bytes = QByteArray(1, '\x55');
+        break;
+    case ScaleDevice::Reply::Data:
+        if (FFaults.strikes(FailureMode::Corrupt)) {
+            FFaults.corrupt(reply.packet);
+            ++FStatistics.corrupted;
+        }
+        outcome.bytes = reply.packet;
+        break;
+    }
+    outcome.reply = true;
+    ++FStatistics.replies;
+    return outcome;
+}

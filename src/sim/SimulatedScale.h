@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FaultPlan.h"
+#include "ScaleDevice.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+// A ScaleDevice behind its failure modes: what a front end hands a received packet to, and what
+// tells it the bytes to send back (before serial framing) and when.
+class SimulatedScale
+{
+public:
+    struct Statistics {
+        int received = 0;
+        int dropped = 0;
+        int refused = 0; // by the refuse failure mode
+        int corrupted = 0;
+        int replies = 0;
+    };
+
+    struct Outcome {
+        bool reply = false;
+        QByteArray bytes; // 0x02, 0x55, or a 261-byte data reply
+        int delayMs = 0;
+    };
+
+    SimulatedScale(ScaleDevice& device, FaultPlan& faults) : FDevice(device), FFaults(faults) {}
+
+    Outcome process(QByteArrayView packet, std::optional<qint32> linkNumber);
+    const Statistics& statistics() const { return FStatistics; }
+
+private:
+    ScaleDevice& FDevice;
+    FaultPlan& FFaults;
+    Statistics FStatistics;
+};
