@@ -1,8 +1,14 @@
 #include "PluImageBuilder.h"
 
 #include "ImageFile.h"
+#include "InfoBlocks.h"
+#include "MessageFile.h"
+#include "MessageImage.h"
 #include "PluFile.h"
 #include "PluImage.h"
+#include "SiblingFile.h"
+
+#include <QFile>
 
 PluImageBuilder::PluImageBuilder(ImageSettings settings, ImageTarget target)
     : FSettings(std::move(settings))
@@ -10,12 +16,48 @@ PluImageBuilder::PluImageBuilder(ImageSettings settings, ImageTarget target)
 {
 }
 
+QByteArray PluImageBuilder::messageImage(const QString& pluPath, const PluFileContent* content)
+{
+    const MessageImage messages(FSettings, FTarget, FCodeFor);
+    if (content && !content->messages.isEmpty())
+        return messages.fromPluTexts(content->messages);
+    const QString msgPath = SiblingFile::withExtension(pluPath, QStringLiteral("MSG"));
+    if (!QFile::exists(msgPath))
+        return {};
+    const InfoBlocks::Blocks info = InfoBlocks::fromFile(InfoBlocks::infoPathFor(pluPath), FSettings, FTarget);
+    return messages.fromMessages(MessageFile::read(msgPath), info);
+}
+
+void PluImageBuilder::saveAll()
+{
+    for (auto it = FImages.cbegin(); it != FImages.cend(); ++it)
+        ImageFile::save(FSettings.imagePath(it.key()), it.value());
+    FImages.clear();
+}
+
+bool PluImageBuilder::buildMessages(const QString& pluPath)
+{
+    FImages.clear();
+    const QByteArray image = messageImage(pluPath, nullptr);
+    if (image.isEmpty())
+        return false;
+    FImages.insert(QStringLiteral("MES.USR"), image);
+    saveAll();
+    return true;
+}
+
 bool PluImageBuilder::build(const QString& pluPath)
 {
+    FImages.clear();
     const PluFileContent content = PluFile::read(pluPath);
     if (content.version != PluFile::Version)
         return false;
-    const QByteArray pluImage = PluImage::build(content.plus, FSettings, FTarget, {});
-    ImageFile::save(FSettings.imagePath(QStringLiteral("PLU.USR")), pluImage);
+    const QByteArray messages = messageImage(pluPath, &content);
+    if (!messages.isEmpty())
+        FImages.insert(QStringLiteral("MES.USR"), messages);
+    if (FTarget.messageClass == 3)
+        FImages.insert(QStringLiteral("MAPPED.USR"), MessageImage(FSettings, FTarget, FCodeFor).mappedBitmap(content.messages));
+    FImages.insert(QStringLiteral("PLU.USR"), PluImage::build(content.plus, FSettings, FTarget, FCodeFor));
+    saveAll();
     return true;
 }

@@ -2,12 +2,17 @@
 
 #include "ImageSettings.h"
 #include "ImageTarget.h"
+#include "PluSlot.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 
-// The PLU build pass: from a ".PLU" file, PLU.USR and the images built in the same pass, written
-// into the program folder. Everything is built in memory first and saved only when the whole pass
-// succeeded, so a bad file never leaves a half-written image.
+struct PluFileContent;
+
+// The PLU build pass: from a ".PLU" file, PLU.USR and the images built in the same pass (MES.USR,
+// MAPPED.USR) written into the program folder. Everything is built in memory first and saved only
+// when the whole pass succeeded, so a bad file never leaves a half-written image.
 class PluImageBuilder
 {
 public:
@@ -17,7 +22,17 @@ public:
     // ImageBuildError naming the file for a file that cannot be read or is cut short.
     bool build(const QString& pluPath);
 
+    // MES.USR from the ".MSG" and ".INFO" files beside a PLU file; false (nothing written) when
+    // there is no ".MSG" file.
+    bool buildMessages(const QString& pluPath);
+
 private:
+    // The MES.USR of a PLU file's messages, empty when it has none to build from.
+    QByteArray messageImage(const QString& pluPath, const PluFileContent* content);
+    void saveAll();
+
     ImageSettings FSettings;
     ImageTarget FTarget;
+    PluSlot::CodeFor FCodeFor;
+    QMap<QString, QByteArray> FImages; // file name -> bytes, saved together at the end of a pass
 };
