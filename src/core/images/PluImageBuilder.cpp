@@ -1,11 +1,13 @@
 #include "PluImageBuilder.h"
 
 #include "ImageFile.h"
+#include "LfzkList.h"
 #include "InfoBlocks.h"
 #include "MessageFile.h"
 #include "MessageImage.h"
 #include "PluFile.h"
 #include "PluImage.h"
+#include "ScaleCodes.h"
 #include "SiblingFile.h"
 
 #include <QFile>
@@ -14,6 +16,21 @@ PluImageBuilder::PluImageBuilder(ImageSettings settings, ImageTarget target)
     : FSettings(std::move(settings))
     , FTarget(std::move(target))
 {
+}
+
+PluImageBuilder::~PluImageBuilder() = default;
+
+// Under the Chinese language code every pass starts a new user font: the codes of its names and
+// messages point into it.
+void PluImageBuilder::startPass()
+{
+    FImages.clear();
+    FCodes.reset();
+    FCodeFor = {};
+    if (!FSettings.chinese())
+        return;
+    FCodes = std::make_unique<ScaleCodes>(LfzkList::load(FSettings), FSettings, FTarget);
+    FCodeFor = [codes = FCodes.get()](quint16 character) { return codes->codeFor(character); };
 }
 
 QByteArray PluImageBuilder::messageImage(const QString& pluPath, const PluFileContent* content)
@@ -30,6 +47,10 @@ QByteArray PluImageBuilder::messageImage(const QString& pluPath, const PluFileCo
 
 void PluImageBuilder::saveAll()
 {
+    if (FCodes) {
+        FImages.insert(QStringLiteral("USER.FNT"), FCodes->userFontFile());
+        FImages.insert(QStringLiteral("USER.IDX"), FCodes->userIndexFile());
+    }
     for (auto it = FImages.cbegin(); it != FImages.cend(); ++it)
         ImageFile::save(FSettings.imagePath(it.key()), it.value());
     FImages.clear();
@@ -37,7 +58,7 @@ void PluImageBuilder::saveAll()
 
 bool PluImageBuilder::buildMessages(const QString& pluPath)
 {
-    FImages.clear();
+    startPass();
     const QByteArray image = messageImage(pluPath, nullptr);
     if (image.isEmpty())
         return false;
@@ -48,7 +69,7 @@ bool PluImageBuilder::buildMessages(const QString& pluPath)
 
 bool PluImageBuilder::build(const QString& pluPath)
 {
-    FImages.clear();
+    startPass();
     const PluFileContent content = PluFile::read(pluPath);
     if (content.version != PluFile::Version)
         return false;
