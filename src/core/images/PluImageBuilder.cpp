@@ -7,6 +7,7 @@
 #include "MessageImage.h"
 #include "PluFile.h"
 #include "PluImage.h"
+#include "RareCharacters.h"
 #include "ScaleCodes.h"
 #include "SiblingFile.h"
 
@@ -45,6 +46,22 @@ QByteArray PluImageBuilder::messageImage(const QString& pluPath, const PluFileCo
     return messages.fromMessages(MessageFile::read(msgPath), info);
 }
 
+// The full build starts the other-font list afresh from the names the image holds; a non-empty
+// list replaces OtherFnt.txt and Other.Hex, and makes Other.FNT when there is none yet.
+void PluImageBuilder::collectRareCharacters(const QList<TPlu>& plus)
+{
+    RareCharacters rare;
+    const qsizetype count = std::min(plus.size(), PluImage::capacity(FTarget.pluClass));
+    for (qsizetype i = 0; i < count; ++i)
+        rare.collect(plus[i]);
+    if (rare.characters().isEmpty())
+        return;
+    FImages.insert(QStringLiteral("OtherFnt.txt"), rare.listFile());
+    FImages.insert(QStringLiteral("Other.Hex"), rare.hexFile(FTarget));
+    if (!QFile::exists(FSettings.imagePath(QStringLiteral("Other.FNT"))))
+        FImages.insert(QStringLiteral("Other.FNT"), rare.fontFile());
+}
+
 void PluImageBuilder::saveAll()
 {
     if (FCodes) {
@@ -79,6 +96,8 @@ bool PluImageBuilder::build(const QString& pluPath)
     if (FTarget.messageClass == 3)
         FImages.insert(QStringLiteral("MAPPED.USR"), MessageImage(FSettings, FTarget, FCodeFor).mappedBitmap(content.messages));
     FImages.insert(QStringLiteral("PLU.USR"), PluImage::build(content.plus, FSettings, FTarget, FCodeFor));
+    if (FSettings.chinese() && FSettings.area == "CHINA")
+        collectRareCharacters(content.plus);
     saveAll();
     return true;
 }

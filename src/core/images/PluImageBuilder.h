@@ -5,6 +5,7 @@
 #include "PluSlot.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -12,9 +13,11 @@
 
 class ScaleCodes;
 struct PluFileContent;
+struct TPlu;
 
 // The PLU build pass: from a ".PLU" file, PLU.USR and the images built in the same pass (MES.USR,
-// MAPPED.USR, USER.FNT and USER.IDX) written into the program folder. Everything is built in memory first and saved only
+// MAPPED.USR, USER.FNT and USER.IDX, and for Chinese installations in China the other-font pack)
+// written into the program folder. Everything is built in memory first and saved only
 // when the whole pass succeeded, so a bad file never leaves a half-written image.
 class PluImageBuilder
 {
@@ -38,6 +41,7 @@ private:
     // The MES.USR of a PLU file's messages, empty when it has none to build from.
     QByteArray messageImage(const QString& pluPath, const PluFileContent* content);
     void startPass();
+    void collectRareCharacters(const QList<TPlu>& plus);
     void saveAll();
 
     ImageSettings FSettings;
