@@ -1,5 +1,7 @@
 #include "CliApplication.h"
 
+#include "BuildPluCommand.h"
+#include "BuildSmallCommand.h"
 #include "Command.h"
 #include "LangCommand.h"
 #include "SettingsCommand.h"
@@ -17,6 +19,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<SettingsCommand>());
     commands.push_back(std::make_unique<LangCommand>());
+    commands.push_back(std::make_unique<BuildPluCommand>());
+    commands.push_back(std::make_unique<BuildSmallCommand>());
     return commands;
 }
 

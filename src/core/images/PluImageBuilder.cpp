@@ -26,6 +26,7 @@ PluImageBuilder::~PluImageBuilder() = default;
 void PluImageBuilder::startPass()
 {
     FImages.clear();
+    FWritten.clear();
     FCodes.reset();
     FCodeFor = {};
     if (!FSettings.chinese())
@@ -68,8 +69,10 @@ void PluImageBuilder::saveAll()
         FImages.insert(QStringLiteral("USER.FNT"), FCodes->userFontFile());
         FImages.insert(QStringLiteral("USER.IDX"), FCodes->userIndexFile());
     }
-    for (auto it = FImages.cbegin(); it != FImages.cend(); ++it)
+    for (auto it = FImages.cbegin(); it != FImages.cend(); ++it) {
         ImageFile::save(FSettings.imagePath(it.key()), it.value());
+        FWritten.append(it.key());
+    }
     FImages.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ public:
     // The scale codes of the last pass (null outside the Chinese language code): the user font
     // and the way back from codes to characters.
     const ScaleCodes* scaleCodes() const { return FCodes.get(); }
+    // The files the last pass wrote, in name order.
+    QStringList writtenFiles() const { return FWritten; }
 
 private:
     // The MES.USR of a PLU file's messages, empty when it has none to build from.
@@ -49,4 +52,5 @@ private:
     std::unique_ptr<ScaleCodes> FCodes;
     PluSlot::CodeFor FCodeFor;
     QMap<QString, QByteArray> FImages; // file name -> bytes, saved together at the end of a pass
+    QStringList FWritten;
 };
