@@ -8,11 +8,9 @@ void put(char* out, int width, qint64 value)
 {
     quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
     for (int i = width - 1; i >= 0; --i) {
-        const int low = static_cast<int>(rest % 10);
-        rest /= 10;
-        const int high = static_cast<int>(rest % 10);
-        rest /= 10;
-        out[i] = static_cast<char>(high * 16 + low);
+        const auto pair = static_cast<int>(rest % 100);
+        rest /= 100;
+        out[i] = static_cast<char>((pair / 10) * 16 + pair % 10);
     }
 }
 
@@ -45,8 +43,9 @@ void putItemCode(char* out, QByteArrayView itemCode)
 
 void putLfCode(char* out, qint32 lfCode, int lfcodeLen)
 {
-    const int digits = QByteArray::number(lfCode).size();
-    if (digits < 7 && lfcodeLen < 7) {
+    // Fewer than 7 characters in its decimal form (a minus sign counts as one).
+    const bool short_ = lfCode >= 0 ? lfCode < 1000000 : lfCode > -100000;
+    if (short_ && lfcodeLen < 7) {
         put(out, 3, lfCode);
         return;
     }

@@ -32,6 +32,11 @@ QByteArrayList splitLines(QByteArrayView text)
     return lines;
 }
 
+std::optional<int> parseIntegerSlow(QByteArrayView trimmed)
+{
+    return TextRules::parseInteger(trimmed);
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -60,7 +65,7 @@ QByteArray joinLines(const QByteArrayList& lines)
 
 std::optional<double> parseDecimal(QByteArrayView text)
 {
-    const QByteArray t = TextRules::trimmed(text);
+    const QByteArrayView t = trimmedView(text);
     qsizetype i = 0;
     const qsizetype n = t.size();
     auto isDigit = [&](qsizetype at) { return at < n && t[at] >= '0' && t[at] <= '9'; };

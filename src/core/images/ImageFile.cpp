@@ -2,6 +2,7 @@
 
 #include "ImageBuildError.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cstring>
@@ -13,6 +14,17 @@ void save(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ImageBuildError(path, 0, "sFileWriteError", file.errorString().toUtf8());
+}
+
+void saveIfChanged(const QString& path, const QByteArray& bytes)
+{
+    constexpr qint64 kCompareUpTo = 64 * 1024;
+    QFile existing(path);
+    if (bytes.size() <= kCompareUpTo && existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly)
+        && existing.readAll() == bytes)
+        return;
+    existing.close();
+    save(path, bytes);
 }
 
 void appendRecord(QByteArray& image, quint8 command, quint16 address, QByteArrayView data)

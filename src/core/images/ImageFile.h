@@ -13,6 +13,9 @@ constexpr int DataSize = 256;
 
 // Saves bytes over path; throws ImageBuildError naming the file when that fails.
 void save(const QString& path, const QByteArray& bytes);
+// The same, but a small file that already holds exactly these bytes is left as it is (each save
+// waits for the disk).
+void saveIfChanged(const QString& path, const QByteArray& bytes);
 
 // Appends one 261-byte memory-block record: command byte, block address (little-endian), 256 data
 // bytes (zero-padded), and the 16-bit sum of the first 259 bytes (little-endian).

@@ -31,17 +31,16 @@ void appendUInt16(QByteArray& out, int value)
 
 QList<TPlu> plusFromTxp(const QString& path, const ImageSettings& settings)
 {
-    const QByteArrayList lines = DataText::readLines(path);
+    const QByteArray text = DataText::readFile(path);
     QList<TPlu> plus;
-    plus.reserve(std::min<qsizetype>(lines.size(), MaxPlus));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        if (TextRules::trimmed(line).isEmpty())
-            continue;
+    plus.reserve(std::min<qsizetype>(text.size() / 48 + 1, MaxPlus));
+    DataText::forEachLine(text, [&](QByteArrayView line, qint64 number) {
+        if (DataText::trimmedView(line).isEmpty())
+            return;
         if (plus.size() == MaxPlus)
-            throw ImageBuildError(path, i + 1, "sTooManyPlu", QByteArray::number(MaxPlus));
-        plus.append(TxpLine::parse(line, settings, path, i + 1));
-    }
+            throw ImageBuildError(path, number, "sTooManyPlu", QByteArray::number(MaxPlus));
+        plus.append(TxpLine::parse(line, settings, path, number));
+    });
     return plus;
 }
 

@@ -70,7 +70,7 @@ void PluImageBuilder::saveAll()
         FImages.insert(QStringLiteral("USER.IDX"), FCodes->userIndexFile());
     }
     for (auto it = FImages.cbegin(); it != FImages.cend(); ++it) {
-        ImageFile::save(FSettings.imagePath(it.key()), it.value());
+        ImageFile::saveIfChanged(FSettings.imagePath(it.key()), it.value());
         FWritten.append(it.key());
     }
     FImages.clear();

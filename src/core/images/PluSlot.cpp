@@ -108,7 +108,8 @@ quint8 packageByte(qint32 packageType, qint32 tolerance)
 void write(char* slot, const TPlu& plu, const ImageSettings& settings, const ImageTarget& target, const CodeFor& codeFor)
 {
     std::memset(slot, 0, Size);
-    if (plu == TPlu())
+    static const TPlu empty;
+    if (plu == empty)
         return;
     putNameArea(slot, plu, settings, target, codeFor);
     Bcd::putLfCode(slot + 36, plu.lfCode, settings.lfcodeLen);

@@ -7,6 +7,8 @@
 
 #include "config/CodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kScanned = 36;
@@ -20,19 +22,26 @@ bool isGb2312(unsigned char first, unsigned char second)
 
 void RareCharacters::collect(const TPlu& plu)
 {
-    const QByteArray name = plu.name.leftJustified(kScanned + 1, ' ');
+    const QByteArray& name = plu.name;
+    if (std::none_of(name.cbegin(), name.cend(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
+        return;
+    // The name as padded with spaces to 37 bytes.
+    auto byteAt = [&name](int i) { return static_cast<unsigned char>(i < name.size() ? name[i] : ' '); };
     int i = 0;
     while (i < kScanned) {
-        const auto first = static_cast<unsigned char>(name[i]);
-        const auto second = static_cast<unsigned char>(name[i + 1]);
+        const unsigned char first = byteAt(i);
+        const unsigned char second = byteAt(i + 1);
         // GBK trail bytes start at 0x40: a pair such as 0x81 0x40 is one character too.
         if (first < 128 || second < 64) {
             ++i;
             continue;
         }
-        const QByteArray character = name.mid(i, 2);
-        if (!isGb2312(first, second) && !FCharacters.contains(character))
-            FCharacters.append(character);
+        if (!isGb2312(first, second)) {
+            const char pair[2] = { static_cast<char>(first), static_cast<char>(second) };
+            const QByteArray character(pair, 2);
+            if (!FCharacters.contains(character))
+                FCharacters.append(character);
+        }
         i += 2;
     }
 }

@@ -19,7 +19,7 @@ constexpr int kFixedWidths[] = { 4, 36, 6, 10, 2, 8, 1, 2, 6, 3, 1, 6, 2, 3, 3, 
 
 int integerField(QByteArrayView field)
 {
-    return TextRules::toIntDef(TextRules::trimmed(field), 0);
+    return DataText::parseInteger(field).value_or(0);
 }
 
 double decimalField(QByteArrayView field)
@@ -29,18 +29,29 @@ double decimalField(QByteArrayView field)
 
 int hexField(QByteArrayView field)
 {
-    const QByteArray text = TextRules::trimmed(field);
-    if (text.isEmpty() || text.startsWith('-') || text.startsWith('+'))
+    const QByteArrayView text = DataText::trimmedView(field);
+    if (text.isEmpty() || text.size() > 8)
         return 0;
-    bool ok = false;
-    const int value = text.toInt(&ok, 16);
+    int value = 0;
+    for (char c : text) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        value = value * 16 + digit;
+    }
     // Only the 13 units of the table are meaningful; anything else is taken as unreadable.
-    return (ok && value < WeightUnits::Count) ? value : 0;
+    return value < WeightUnits::Count ? value : 0;
 }
 
 QByteArray textField(QByteArrayView field, int maxBytes)
 {
-    return CodePage::cutBytes(TextRules::trimmed(field), maxBytes);
+    return CodePage::cutBytes(DataText::trimmedView(field), maxBytes);
 }
 
 using Fields = QVarLengthArray<QByteArrayView, 32>;
@@ -76,8 +87,9 @@ namespace TxpLine {
 TPlu parse(QByteArrayView line, const ImageSettings& settings, const QString& file, qint64 lineNumber)
 {
     Fields fields;
-    const bool fixed = !line.contains('\t') && !line.contains(',');
-    if (line.contains('\t'))
+    const bool tabs = line.contains('\t');
+    const bool fixed = !tabs && !line.contains(',');
+    if (tabs)
         splitDelimited(line, '\t', fields);
     else if (fixed)
         splitFixed(line, fields);
@@ -117,11 +129,11 @@ TPlu parse(QByteArrayView line, const ImageSettings& settings, const QString& fi
         return p;
 
     if (settings.isShowRecomdays && given > 21) {
-        const QByteArray days = TextRules::trimmed(fields[21]);
+        const QByteArrayView days = DataText::trimmedView(fields[21]);
         if (!days.isEmpty()) {
-            const std::optional<int> value = TextRules::parseInteger(days);
+            const std::optional<int> value = DataText::parseInteger(days);
             if (!value)
-                throw ImageBuildError(file, lineNumber, "sRecommendedDaysError", days.left(40));
+                throw ImageBuildError(file, lineNumber, "sRecommendedDaysError", days.first(std::min<qsizetype>(days.size(), 40)).toByteArray());
             p.recommendedDays = *value;
         }
     }
