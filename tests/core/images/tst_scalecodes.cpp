@@ -116,6 +116,20 @@ private slots:
         QCOMPARE(codes.characterFor(0xB348), quint16(0xB348));
     }
 
+    // A PLU update continues the user font the scale holds: new characters follow its list and
+    // USER.FNT starts with the bytes of its last, partly filled block.
+    void continuesTheScalesUserFont()
+    {
+        TempHome home;
+        ScaleCodes codes(fixtureList(), chineseSettings(home), targetOf(PluClass::Plu5120));
+        codes.adoptUserFont({ gbk(u"猫"), gbk(u"狗") }, QByteArray(144 % 256, 'g'));
+        QCOMPARE(codes.codeFor(gbk(u"狗")), quint16(0xB347));
+        QCOMPARE(codes.codeFor(gbk(u"鱼")), quint16(0xB348));
+        QCOMPARE(codes.userIndexFile(), CodePage::textToGbk(u"猫狗鱼"));
+        QCOMPARE(codes.userFontFile().size(), 144 + 72);
+        QCOMPARE(codes.userFontFile().left(144), QByteArray(144, 'g'));
+    }
+
     void lfzkLimitOn1024()
     {
         TempHome home;
