@@ -87,8 +87,10 @@ PluFileContent read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImageBuildError(path, 0, "sFileOpenError", file.errorString().toUtf8());
-    const QByteArray bytes = file.readAll();
-    const char* data = bytes.constData();
+    // Read, not mapped: a file that another program shortens meanwhile must not bring the build down.
+    const QByteArray contents = file.readAll();
+    const QByteArrayView bytes(contents);
+    const char* data = bytes.data();
     qsizetype at = 0;
     auto need = [&](qsizetype count, qint64 record) {
         if (bytes.size() - at < count)
@@ -104,7 +106,7 @@ PluFileContent read(const QString& path)
     PluFileContent content;
     need(2, 0);
     if (bytes.first(2) != "PL")
-        throw ImageBuildError(path, 0, "sNotPluFile", bytes.first(2).toHex());
+        throw ImageBuildError(path, 0, "sNotPluFile", bytes.first(2).toByteArray().toHex());
     at = 2;
     content.version = uint16();
     if (content.version != Version)
@@ -112,7 +114,7 @@ PluFileContent read(const QString& path)
     const int messageCount = uint16();
     need(qsizetype(messageCount) * kMessageSize, 0);
     for (int i = 0; i < messageCount; ++i, at += kMessageSize)
-        content.messages.append(bytes.sliced(at, kMessageSize));
+        content.messages.append(bytes.sliced(at, kMessageSize).toByteArray());
     const int pluCount = uint16();
     content.plus.reserve(pluCount);
     for (int i = 0; i < pluCount; ++i, at += TPlu::Size) {
@@ -121,7 +123,7 @@ PluFileContent read(const QString& path)
     }
     for (QByteArray& block : content.info) {
         need(InfoBlocks::BlockSize, 0);
-        block = bytes.sliced(at, InfoBlocks::BlockSize);
+        block = bytes.sliced(at, InfoBlocks::BlockSize).toByteArray();
         at += InfoBlocks::BlockSize;
     }
     return content;

@@ -27,6 +27,10 @@ qint64 signedTruncate(double value)
 void putName(char* out, int length, const QByteArray& name, bool doubleByte)
 {
     std::memset(out, ' ', static_cast<size_t>(length));
+    if (!doubleByte) {
+        std::memcpy(out, name.constData(), static_cast<size_t>(std::min<qsizetype>(name.size(), length)));
+        return;
+    }
     qsizetype i = 0;
     while (i < name.size()) {
         const bool lead = doubleByte && static_cast<unsigned char>(name[i]) > 128 && i + 1 < name.size();

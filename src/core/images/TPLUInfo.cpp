@@ -63,13 +63,13 @@ QByteArrayList TPLUInfo::wrap(QByteArrayView text, int width)
     qsizetype i = 0;
     while (i < text.size()) {
         const bool doubleByte = static_cast<unsigned char>(text[i]) > 160 && i + 1 < text.size();
-        const qsizetype width_ = doubleByte ? 2 : 1;
+        const qsizetype step = doubleByte ? 2 : 1;
         if (doubleByte && line.size() + 2 > width && !line.isEmpty()) {
             lines.append(line);
             line.clear();
         }
-        line += text.sliced(i, width_);
-        i += width_;
+        line += text.sliced(i, step);
+        i += step;
         if (line.size() >= width) {
             lines.append(line);
             line.clear();
