@@ -1,8 +1,8 @@
 #include "PluImageBuilder.h"
 
 #include "ImageFile.h"
-#include "LfzkList.h"
 #include "InfoBlocks.h"
+#include "LfzkList.h"
 #include "MessageFile.h"
 #include "MessageImage.h"
 #include "PluFile.h"
