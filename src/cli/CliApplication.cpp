@@ -1,5 +1,7 @@
 #include "CliApplication.h"
 
+#include "BuildPluCommand.h"
+#include "BuildSmallCommand.h"
 #include "Command.h"
 #include "FunctionCommands.h"
 #include "LangCommand.h"
@@ -22,6 +24,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
     commands.push_back(std::make_unique<PingCommand>());
+    commands.push_back(std::make_unique<BuildPluCommand>());
+    commands.push_back(std::make_unique<BuildSmallCommand>());
     return commands;
 }
 
