@@ -73,8 +73,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("bad class") << QStringList { QStringLiteral("x.PLU"), QStringLiteral("--class"), QStringLiteral("99") } << 2 << QStringLiteral("--class");
         QTest::newRow("missing file") << QStringList { QStringLiteral("nowhere.TXP") } << 1 << QStringLiteral("nowhere.TXP");
-        QTest::newRow("wrong version") << QStringList { QStringLiteral("v250.PLU") } << 1 << QStringLiteral("v250.PLU: sPluVersionError");
-        QTest::newRow("cut short") << QStringList { QStringLiteral("cut.PLU") } << 1 << QStringLiteral("cut.PLU:2: sPluFileTruncated");
+        QTest::newRow("wrong version") << QStringList { QStringLiteral("v250.PLU") } << 1 << QStringLiteral("v250.PLU: The PLU file has a version this program cannot read");
+        QTest::newRow("cut short") << QStringList { QStringLiteral("cut.PLU") } << 1 << QStringLiteral("cut.PLU:2: The PLU file ends in the middle of a record");
         QTest::newRow("no file") << QStringList() << 2 << QStringLiteral("usage");
     }
     void buildPluFailures()
