@@ -5,6 +5,7 @@
 #include "LangCommand.h"
 #include "PingCommand.h"
 #include "SettingsCommand.h"
+#include "TestNetworkCommand.h"
 
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
     commands.push_back(std::make_unique<PingCommand>());
+    commands.push_back(std::make_unique<TestNetworkCommand>());
     return commands;
 }
 
