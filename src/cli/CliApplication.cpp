@@ -7,6 +7,7 @@
 #include "LangCommand.h"
 #include "PingCommand.h"
 #include "SettingsCommand.h"
+#include "TestNetworkCommand.h"
 
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<PingCommand>());
     commands.push_back(std::make_unique<BuildPluCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
+    commands.push_back(std::make_unique<TestNetworkCommand>());
     return commands;
 }
 
