@@ -59,7 +59,7 @@ void GlyphRenderer::setFont(const QFont& font)
         FPainter->setFont(font);
 }
 
-void GlyphRenderer::append(QStringView text, QByteArray& out, int x)
+void GlyphRenderer::append(const QString& text, QByteArray& out, int x)
 {
     if (!FPainter) {
         FPainter = std::make_unique<QPainter>(&FCanvas);
@@ -73,13 +73,18 @@ void GlyphRenderer::append(QStringView text, QByteArray& out, int x)
         return;
     }
     FPainter->fillRect(FCanvas.rect(), Qt::white);
-    FPainter->drawText(QPointF(x, FAscent), text.toString());
+    FPainter->drawText(QPointF(x, FAscent), text);
     sample(out);
 }
 
 bool GlyphRenderer::drawable(QStringView text)
 {
-    for (char32_t c : text.toUcs4()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         const QChar::Category category = QChar::category(c);
         if (QChar::isPrint(c) && c != QChar::ReplacementCharacter && category != QChar::Other_PrivateUse
             && category != QChar::Separator_Space)
@@ -88,7 +93,7 @@ bool GlyphRenderer::drawable(QStringView text)
     return false;
 }
 
-QByteArray GlyphRenderer::glyph(QStringView text, int x)
+QByteArray GlyphRenderer::glyph(const QString& text, int x)
 {
     QByteArray out;
     out.reserve(glyphSize());

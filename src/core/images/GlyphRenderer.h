@@ -51,8 +51,8 @@ public:
     // Draws text with the top of the font's line at (x, 0) and appends the sampled glyph to out.
     // The canvas is as wide (rows) or as tall (columns) as the bytes sample, so a glyph that
     // overhangs the cell is sampled as far as the last byte reaches.
-    void append(QStringView text, QByteArray& out, int x = 0);
-    QByteArray glyph(QStringView text, int x = 0);
+    void append(const QString& text, QByteArray& out, int x = 0);
+    QByteArray glyph(const QString& text, int x = 0);
     // An empty glyph: the zero bytes of one cell.
     void appendBlank(QByteArray& out) const;
 

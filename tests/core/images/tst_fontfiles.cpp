@@ -171,7 +171,7 @@ private slots:
     {
         GlyphRenderer renderer(12, 24, GlyphLayout::Rows);
         renderer.setFont(GlyphRenderer::fontFor({ {}, 400, 0, 24 }));
-        const QByteArray glyph = renderer.glyph(u"W", 9);
+        const QByteArray glyph = renderer.glyph(QStringLiteral("W"), 9);
         QCOMPARE(glyph.size(), 48);
         int beyond = 0;
         for (int y = 0; y < 24; ++y)
