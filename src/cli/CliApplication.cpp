@@ -3,6 +3,7 @@
 #include "BuildPluCommand.h"
 #include "BuildSmallCommand.h"
 #include "Command.h"
+#include "DownloadCommand.h"
 #include "FunctionCommands.h"
 #include "LangCommand.h"
 #include "PingCommand.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildPluCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
     commands.push_back(std::make_unique<TestNetworkCommand>());
+    commands.push_back(std::make_unique<DownloadCommand>());
     return commands;
 }
 
