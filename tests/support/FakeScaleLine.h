@@ -23,6 +23,9 @@ struct FakeScaleState {
         bool answersConnect = true;
         bool answersRead = true;
         bool answersDisconnect = true;
+        // Writes (any command but 0x0E, and the range clear 0x0E at address 4) are acknowledged
+        // instead of answered with a data reply.
+        bool acknowledgesWrites = false;
         QByteArray readData; // the 256 data bytes of a read reply (zeros when empty)
     };
     struct Packet {
@@ -124,6 +127,8 @@ private:
         }
         if (!FConnected->answersRead)
             return {};
+        if (FConnected->acknowledgesWrites && (packet.command != 0x0E || packet.address == 4))
+            return ack;
         return SerialFrame::encode(ScalePacket::build(packet.command, packet.address, FConnected->readData));
     }
 
