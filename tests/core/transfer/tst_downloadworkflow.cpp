@@ -82,8 +82,9 @@ private slots:
     {
         WorkflowHarness harness;
         harness.workDirectory = FFolder;
-        for (const qint32 number : { 1001, 1002 })
-            harness.scales->scales[number].acknowledgesWrites = true;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        harness.scales->scales[1002] = {};
         ScaleListSnapshot list;
         list.Rows[0] = rowWithPlu("A", "1001", "withmsg.TXP");
         list.Rows[1] = rowWithPlu("B", "1002", "nomsg.TXP");
@@ -106,8 +107,9 @@ private slots:
     {
         WorkflowHarness harness;
         harness.workDirectory = FFolder;
-        for (const qint32 number : { 1001, 1002 })
-            harness.scales->scales[number].acknowledgesWrites = true;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        harness.scales->scales[1002] = {};
         int pluRecords = 0;
         harness.scales->onPacket = [&](const FakeScaleState::Packet& packet) {
             if (packet.command == 1 && ++pluRecords == 1)
@@ -138,7 +140,8 @@ private slots:
     {
         WorkflowHarness harness;
         harness.workDirectory = FFolder;
-        harness.scales->scales[1001].acknowledgesWrites = true;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
         QFile junk(FFolder + QStringLiteral("junk.PLU"));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(300, 'Z'));

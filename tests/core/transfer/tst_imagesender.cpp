@@ -40,9 +40,8 @@ struct Connected {
 
     Connected()
     {
-        FakeScaleState::Scale answering;
-        answering.acknowledgesWrites = true;
-        state->scales[DefaultScaleNo] = answering;
+        state->acknowledgesWrites = true;
+        state->scales[DefaultScaleNo] = {};
         link->setMode(TPBusComm::tmCOM);
         link->setCommName(QStringLiteral("COM1"));
         link->setRetryInterval(1);
