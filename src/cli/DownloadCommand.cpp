@@ -1,22 +1,13 @@
 #include "DownloadCommand.h"
 
 #include "ConsoleInteraction.h"
-#include "StatusPrinter.h"
+#include "ConsoleRun.h"
 
-#include "config/CodePage.h"
 #include "config/SystemSettings.h"
 #include "images/ImageSettings.h"
-#include "scalelist/ScaleListDocument.h"
-#include "scalelist/ScaleListModel.h"
-#include "scalelist/TMachineList.h"
-#include "status/ProgressModel.h"
 #include "status/TextStatusSink.h"
 #include "transfer/DownloadChoice.h"
 #include "transfer/DownloadWorkflow.h"
-#include "workflow/WorkflowRunner.h"
-
-#include <QEventLoop>
-#include <QFileInfo>
 
 #include <memory>
 #include <utility>
@@ -71,41 +62,13 @@ int DownloadCommand::execute(const QStringList& arguments, QTextStream& out, QTe
         return 2;
     }
 
-    ScaleListModel model;
-    TMachineList machines;
-    machines.setProgramDirectory(settings.ProgramFolder);
-    ScaleListDocument document(model, machines, settings.SettingsFile);
-    if (!document.Open(QFileInfo(rest.at(1)).absoluteFilePath())) {
-        err << "tessra-cli download: " << document.lastError().text() << '\n';
+    const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(QStringLiteral("download"), rest.at(1), "taken", err);
+    if (!list)
         return 2;
-    }
-    if (machines.moreLinesLeftOut())
-        err << "tessra-cli download: only the first 98 scales of " << rest.at(1) << " are taken\n";
-    const ScaleListSnapshot list = document.snapshot();
 
     TextStatusSink status;
-    ProgressModel progress;
-    ConsoleInteraction interaction(err, answer);
-    StatusPrinter printer(status, out);
-    bool ok = false;
-    {
-        WorkflowRunner runner(status, progress, interaction);
-        QEventLoop loop;
-        QObject::connect(&runner, &WorkflowRunner::finished, &loop, [&](const QString&, bool done) {
-            ok = done;
-            loop.quit();
-        });
-        runner.start(std::make_shared<DownloadWorkflow>(list, choice, ImageSettings::fromProcess()));
-        loop.exec();
-    }
-    printer.finish();
-
-    for (int row = 1; row <= ScaleListLayout::RowCount; ++row) {
-        if (!list.row(row).selected() || !list.row(row).hasAddress())
-            continue;
-        const QChar mark = status.rowState(row);
-        err << "row " << row << " (" << CodePage::toText(list.row(row).address()) << "): " << (mark.isNull() ? QChar(u'-') : mark)
-            << '\n';
-    }
+    const bool ok = ConsoleRun::run(std::make_shared<DownloadWorkflow>(*list, choice, ImageSettings::fromProcess()), answer, status,
+                                    out, err);
+    ConsoleRun::printRowMarks(*list, status, [](const ScaleRow& row) { return row.selected() && row.hasAddress(); }, err);
     return ok ? 0 : 1;
 }
