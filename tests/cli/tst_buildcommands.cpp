@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "TempHome.h"
 #include "TestPaths.h"
 
@@ -7,27 +8,16 @@
 
 namespace {
 
-struct CliResult {
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-// The program as a script runs it: one process per command, each with the home given. The
-// process settings are loaded once per process, so every home gets a process of its own.
-CliResult run(const TempHome& home, const QStringList& arguments)
+// Qt's notes about its runtime folder are not the command's errors.
+CliRun run(const TempHome& home, const QStringList& arguments)
 {
-    QProcess cli;
-    cli.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home.path() } + arguments);
-    CliResult result;
-    if (!cli.waitForFinished(60000))
-        return { -1, {}, QStringLiteral("did not finish") };
-    result.code = cli.exitCode();
-    result.out = QString::fromUtf8(cli.readAllStandardOutput());
-    for (const QString& line : QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    CliRun result = runCli(home.path(), arguments);
+    QString errors;
+    for (const QString& line : result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (!line.startsWith(QLatin1String("QStandardPaths:")))
-            result.err += line + QLatin1Char('\n');
+            errors += line + QLatin1Char('\n');
     }
+    result.err = errors;
     return result;
 }
 
@@ -57,7 +47,7 @@ private slots:
         TempHome home;
         QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.file(QStringLiteral("five.TXP")));
         home.write(QStringLiteral("five.MSG"), "Fresh\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
-        const CliResult result = run(home, QStringList { QStringLiteral("build-plu"), home.file(QStringLiteral("five.TXP")) } + options);
+        const CliRun result = run(home, QStringList { QStringLiteral("build-plu"), home.file(QStringLiteral("five.TXP")) } + options);
         QCOMPARE(result.err, QString());
         QCOMPARE(result.code, 0);
         QVERIFY(result.out.contains(QStringLiteral("PLU.USR 522\n")));
@@ -90,7 +80,7 @@ private slots:
             if (argument.endsWith(QLatin1String(".PLU")) || argument.endsWith(QLatin1String(".TXP")))
                 argument = home.file(argument);
         }
-        const CliResult result = run(home, QStringList { QStringLiteral("build-plu") } + arguments);
+        const CliRun result = run(home, QStringList { QStringLiteral("build-plu") } + arguments);
         QCOMPARE(result.code, code);
         QVERIFY2(result.err.contains(error), qPrintable(result.err));
         QCOMPARE(home.read(QStringLiteral("PLU.USR")), QByteArray("previous"));
@@ -100,7 +90,7 @@ private slots:
     {
         TempHome home;
         home.write(QStringLiteral("SYSTEM.CFG"), "[User Weight Unit]\r\n0=KG\r\n24=$\r\n");
-        CliResult result = run(home, { QStringLiteral("build-small"), QStringLiteral("clearact") });
+        CliRun result = run(home, { QStringLiteral("build-small"), QStringLiteral("clearact") });
         QCOMPARE(result.code, 0);
         QCOMPARE(home.read(QStringLiteral("CLEARACT.USR")).size(), 261);
         result = run(home, { QStringLiteral("build-small"), QStringLiteral("units") });
@@ -116,7 +106,7 @@ private slots:
     void buildFonts()
     {
         TempHome home;
-        CliResult result = run(home, { QStringLiteral("build-fonts"), QStringLiteral("--from"), QStringLiteral("3"), QStringLiteral("--to=4") });
+        CliRun result = run(home, { QStringLiteral("build-fonts"), QStringLiteral("--from"), QStringLiteral("3"), QStringLiteral("--to=4") });
         QCOMPARE(result.err, QString());
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.startsWith(QStringLiteral("3 12x24.fnt 12288 written, face ")), qPrintable(result.out));
@@ -140,7 +130,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
         TempHome home;
-        const CliResult result = run(home, QStringList { QStringLiteral("build-fonts") } + arguments);
+        const CliRun result = run(home, QStringList { QStringLiteral("build-fonts") } + arguments);
         QCOMPARE(result.code, 2);
         QVERIFY2(result.err.contains(error), qPrintable(result.err));
         QVERIFY(!QFile::exists(home.file(QStringLiteral("8x16.fnt"))));
@@ -159,7 +149,7 @@ private slots:
             }
         }
         home.write(QStringLiteral("LFZK.DAT"), list);
-        CliResult result = run(home, { QStringLiteral("build-lfzk") });
+        CliRun result = run(home, { QStringLiteral("build-lfzk") });
         QCOMPARE(result.err, QString());
         QCOMPARE(result.out, QStringLiteral("LFZK.FNT %1\n").arg(17 * 94 * 72 + 16));
         result = run(home, { QStringLiteral("build-lfzk"), QStringLiteral("--class"), QStringLiteral("1024") });
@@ -197,7 +187,7 @@ private slots:
         header[2] = 64;
         header[4] = 8;
         home.write(QStringLiteral("shop.scr"), "AL" + header + QByteArray(8, '\0') + QByteArray(64, '\xAA'));
-        const CliResult result = run(home, QStringList { QStringLiteral("build-label"), home.file(QStringLiteral("shop.scr")) } + options);
+        const CliRun result = run(home, QStringList { QStringLiteral("build-label"), home.file(QStringLiteral("shop.scr")) } + options);
         QCOMPARE(result.code, code);
         QCOMPARE(result.out, output);
         if (code == 0)
@@ -207,7 +197,7 @@ private slots:
     void buildLabelFailures()
     {
         TempHome home;
-        CliResult result = run(home, { QStringLiteral("build-label"), home.file(QStringLiteral("none.SCR")), QStringLiteral("--slot"), QStringLiteral("6") });
+        CliRun result = run(home, { QStringLiteral("build-label"), home.file(QStringLiteral("none.SCR")), QStringLiteral("--slot"), QStringLiteral("6") });
         QCOMPARE(result.code, 1);
         QVERIFY2(result.err.contains(QStringLiteral("none.SCR")), qPrintable(result.err));
         QByteArray header(504, '\0');

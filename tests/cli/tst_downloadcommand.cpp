@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "TempHome.h"
 #include "TestPaths.h"
 
@@ -10,19 +11,10 @@
 // the images shared by every scale were built.
 namespace {
 
-struct CliResult {
-    int code = 0;
-    QString out;
-    QString err;
-};
 
-CliResult run(const TempHome& home, const QStringList& arguments)
+CliRun run(const TempHome& home, const QStringList& arguments)
 {
-    QProcess cli;
-    cli.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home.path(), QStringLiteral("download") } + arguments);
-    if (!cli.waitForFinished(60000))
-        return { -1, {}, QStringLiteral("did not finish") };
-    return { cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError()) };
+    return runCli(home.path(), QStringList { QStringLiteral("download") } + arguments);
 }
 
 } // namespace
@@ -48,7 +40,7 @@ private slots:
                                                  "[ChoiceDownLoad]\r\nDownload Plu=0\r\nDownload Clear Account Data=1\r\n");
         // A serial number on a serial port that does not exist: the run cannot reach the scale.
         home.write(QStringLiteral("shop.L32"), "\tA\tY\tLS-1\t\t1001\t\t\t\t\t\t1\t0\t2026-01-01 00:00:00\t\r\n");
-        const CliResult result = run(home, QStringList { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) } + options);
+        const CliRun result = run(home, QStringList { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) } + options);
         QCOMPARE(result.code, 1);
         QCOMPARE(QFile::exists(home.file(QStringLiteral("CLEARACT.USR"))), clearAccountBuilt);
     }
@@ -65,7 +57,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         TempHome home;
-        const CliResult result = run(home, arguments);
+        const CliRun result = run(home, arguments);
         QCOMPARE(result.code, 2);
         QVERIFY(result.err.contains(QStringLiteral("usage: tessra-cli")));
     }

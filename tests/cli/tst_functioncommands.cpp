@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -7,25 +8,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QString& home, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home } + arguments);
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -74,8 +56,8 @@ private slots:
         QFETCH(QString, section);
         QTemporaryDir home;
         QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), kSettings));
-        const Run run = runCli(home.path(), QStringList { QStringLiteral("build-function") } + arguments);
-        QCOMPARE(run.exitCode, 0);
+        const CliRun run = runCli(home.path(), QStringList { QStringLiteral("build-function") } + arguments);
+        QCOMPARE(run.code, 0);
         QVERIFY2(run.out.contains(section), qPrintable(run.out));
         const QByteArray packet = readFile(home.filePath(QStringLiteral("FUNCTION.USR")));
         QCOMPARE(packet.size(), 261);
@@ -89,7 +71,7 @@ private slots:
     {
         QTemporaryDir source;
         QVERIFY(writeFile(source.filePath(QStringLiteral("SYSTEM.CFG")), kSettings));
-        QCOMPARE(runCli(source.path(), { QStringLiteral("build-function") }).exitCode, 0);
+        QCOMPARE(runCli(source.path(), { QStringLiteral("build-function") }).code, 0);
         const QByteArray original = readFile(source.filePath(QStringLiteral("FUNCTION.USR")));
         const QString blockPath = source.filePath(QStringLiteral("block.bin"));
         QVERIFY(writeFile(blockPath, original.mid(3, 256)));
@@ -97,15 +79,15 @@ private slots:
         QTemporaryDir target;
         QVERIFY(writeFile(target.filePath(QStringLiteral("SYSTEM.CFG")),
                           "[Set BarCode Language]\r\nname1=Weight\r\nname2=Department\r\nname7=Check\r\n"));
-        const Run read = runCli(target.path(), { QStringLiteral("read-function"), blockPath });
-        QCOMPARE(read.exitCode, 0);
+        const CliRun read = runCli(target.path(), { QStringLiteral("read-function"), blockPath });
+        QCOMPARE(read.code, 0);
         QCOMPARE(readFile(target.filePath(QStringLiteral("UpLoadParameter.hex"))), original.mid(3, 256));
         const QByteArray settings = readFile(target.filePath(QStringLiteral("SYSTEM.CFG")));
         for (const char* line : { "Rounding=1\r\n", "UnLock system password=0420\r\n", "Server IP=10.1.2.3\r\n",
                                   "BarCode1=Department\r\n", "BarCode2=Weight__1\r\n", "BarCodeValue2=5\r\n" })
             QVERIFY2(settings.contains(line), line);
 
-        QCOMPARE(runCli(target.path(), { QStringLiteral("build-function") }).exitCode, 0);
+        QCOMPARE(runCli(target.path(), { QStringLiteral("build-function") }).code, 0);
         const QByteArray rebuilt = readFile(target.filePath(QStringLiteral("FUNCTION.USR")));
         QCOMPARE(rebuilt.mid(8, 251).toHex(' '), original.mid(8, 251).toHex(' '));
     }
@@ -143,10 +125,10 @@ private slots:
         arguments.replaceInStrings(QStringLiteral("@missing"), home.filePath(QStringLiteral("missing.bin")));
         arguments.replaceInStrings(QStringLiteral("@file"), home.filePath(QStringLiteral("block.bin")));
         // The first start completes SYSTEM.CFG; what follows must leave it alone.
-        QCOMPARE(runCli(home.path(), { QStringLiteral("settings") }).exitCode, 0);
+        QCOMPARE(runCli(home.path(), { QStringLiteral("settings") }).code, 0);
         const QByteArray before = readFile(settingsPath);
-        const Run run = runCli(home.path(), arguments);
-        QCOMPARE(run.exitCode, exitCode);
+        const CliRun run = runCli(home.path(), arguments);
+        QCOMPARE(run.code, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(readFile(settingsPath), before);
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("UpLoadParameter.hex"))));

@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "TestPaths.h"
 
 #include <QFile>
@@ -8,28 +9,6 @@
 // tessra-cli test-network without scales: the command line, lists that are refused or hold no
 // scale to test. Runs against simulated scales are in tests/e2e/tst_networktest.cpp.
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QString& home, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home } + arguments);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
@@ -73,8 +52,8 @@ private slots:
             if (argument.startsWith(QLatin1Char('@')))
                 argument = argument.size() == 1 ? listPath : home.filePath(argument.mid(1));
         }
-        const Run run = runCli(home.path(), QStringList { QStringLiteral("test-network") } + arguments);
-        QCOMPARE(run.exitCode, exitCode);
+        const CliRun run = runCli(home.path(), QStringList { QStringLiteral("test-network") } + arguments);
+        QCOMPARE(run.code, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 
@@ -83,8 +62,8 @@ private slots:
         QTemporaryDir home;
         const QString listPath = home.filePath(QStringLiteral("shop.L32"));
         QVERIFY(writeFile(listPath, "\t\t\tScale 1\t\t12AB\r\n"));
-        const Run run = runCli(home.path(), { QStringLiteral("test-network"), QStringLiteral("--list"), listPath });
-        QCOMPARE(run.exitCode, 1);
+        const CliRun run = runCli(home.path(), { QStringLiteral("test-network"), QStringLiteral("--list"), listPath });
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.out.contains(QStringLiteral("Invalid IP address or serial number, scale skipped!\n")), qPrintable(run.out));
         QVERIFY(run.err.contains(QStringLiteral("row 1 (12AB): S")));
         QVERIFY(run.err.contains(home.filePath(QStringLiteral("shop.Tst"))));

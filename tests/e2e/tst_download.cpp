@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "SimProcess.h"
 #include "TestPaths.h"
 
@@ -96,25 +97,6 @@ QMap<int, QByteArray> savedMemory(const QString& state)
     return memory;
 }
 
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QString& home, const QStringList& arguments, int timeoutMs = 60000)
-{
-    QProcess cli;
-    cli.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home, QStringLiteral("download") } + arguments);
-    CliRun run;
-    if (!cli.waitForFinished(timeoutMs))
-        return run;
-    run.code = cli.exitCode();
-    run.out = QString::fromUtf8(cli.readAllStandardOutput());
-    run.err = QString::fromUtf8(cli.readAllStandardError());
-    return run;
-}
-
 const QByteArray EnglishSettings = "[Comm]\r\nRetry delay=100\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n";
 
 } // namespace
@@ -146,7 +128,7 @@ private slots:
         SimProcess sim(simArguments(QStringLiteral("127.0.91.2"), pluClass, state.path()) << QStringLiteral("--transcript") << transcript);
         QVERIFY(sim.start());
 
-        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") });
+        const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") });
         QCOMPARE(sim.stop(), 0);
         QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): O")), qPrintable(run.err));
@@ -206,7 +188,7 @@ private slots:
         QUdpSocket silent;
         QVERIFY(silent.bind(QHostAddress(QStringLiteral("127.0.91.5")), 5001));
 
-        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") });
+        const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") });
         QCOMPARE(first.stop(), 0);
         QCOMPARE(third.stop(), 0);
         QCOMPARE(run.code, 1);
@@ -226,7 +208,7 @@ private slots:
         QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), EnglishSettings));
         const QString list = home.filePath(QStringLiteral("shop.L32"));
         QVERIFY(writeFile(list, listLine("Fruit", false, "127.0.91.2", "five.TXP", 1)));
-        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") });
+        const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") });
         QCOMPARE(run.code, 1);
         QCOMPARE(run.out.count(QStringLiteral("No scale selected")), 1);
         QCOMPARE(run.err.count(QStringLiteral("No scale selected")), 1);
@@ -252,7 +234,7 @@ private slots:
         }
         QVERIFY(writeFile(list, lines));
 
-        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") }, 240000);
+        const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") }, 240000);
         for (const auto& sim : sims)
             QCOMPARE(sim->stop(), 0);
         QVERIFY2(run.code == 0, qPrintable(run.err));

@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "PtyPair.h"
 #include "SimProcess.h"
 #include "TestPaths.h"
@@ -11,28 +12,6 @@
 
 // tessra-cli ping against tessra-scale-sim processes on 127.0.32.x and on a socat pty.
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QString& home, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home } + arguments);
-    CliRun run;
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 bool writeSettings(const QString& home, const QByteArray& text)
 {
@@ -73,7 +52,7 @@ private slots:
         QVERIFY(sim.start());
         const CliRun run = runCli(home.path(), { QStringLiteral("ping"), QStringLiteral("127.0.32.2") });
         QCOMPARE(sim.stop(), 0);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
         const QStringList printed = run.out.split(QLatin1Char('\n'));
         for (const QString& line : lines)
             QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + run.out));
@@ -98,7 +77,7 @@ private slots:
         QVERIFY(sim.start());
         const CliRun run = runCli(home.path(), { QStringLiteral("ping"), QStringLiteral("12345678") });
         QCOMPARE(sim.stop(), 0);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
         QVERIFY(run.out.contains(QStringLiteral("link: serial COM3 (%1) at 115200 baud").arg(pty.pcSide())));
         QVERIFY(run.out.contains(QStringLiteral("Scale PLU Type: 1024 PLU")));
     }
@@ -125,7 +104,7 @@ private slots:
         if (!settings.isEmpty())
             QVERIFY(writeSettings(home.path(), settings));
         const CliRun run = runCli(home.path(), { QStringLiteral("ping"), address });
-        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.code, exitCode);
         QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));
     }
 };
