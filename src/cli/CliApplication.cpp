@@ -1,10 +1,13 @@
 #include "CliApplication.h"
 
+#include "BuildPluCommand.h"
+#include "BuildSmallCommand.h"
 #include "Command.h"
 #include "FunctionCommands.h"
 #include "LangCommand.h"
 #include "PingCommand.h"
 #include "SettingsCommand.h"
+#include "TestNetworkCommand.h"
 
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
@@ -22,6 +25,9 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
     commands.push_back(std::make_unique<PingCommand>());
+    commands.push_back(std::make_unique<BuildPluCommand>());
+    commands.push_back(std::make_unique<BuildSmallCommand>());
+    commands.push_back(std::make_unique<TestNetworkCommand>());
     return commands;
 }
 

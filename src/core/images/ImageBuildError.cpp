@@ -1,0 +1,39 @@
+#include "ImageBuildError.h"
+
+#include "config/CodePage.h"
+#include "config/LanguageTable.h"
+
+namespace {
+
+std::string plainText(const QString& file, qint64 line, const QByteArray& key, const QByteArray& value)
+{
+    QByteArray text = file.toUtf8();
+    if (line > 0)
+        text += ':' + QByteArray::number(line);
+    text += ": " + key;
+    if (!value.isEmpty())
+        text += ": " + value;
+    return text.toStdString();
+}
+
+} // namespace
+
+ImageBuildError::ImageBuildError(QString file, qint64 line, QByteArray key, QByteArray value)
+    : std::runtime_error(plainText(file, line, key, value))
+    , FFile(std::move(file))
+    , FLine(line)
+    , FKey(std::move(key))
+    , FValue(std::move(value))
+{
+}
+
+QString ImageBuildError::message() const
+{
+    QString text = FFile;
+    if (FLine > 0)
+        text += QLatin1Char(':') + QString::number(FLine);
+    text += QStringLiteral(": ") + GetLangText(FKey);
+    if (!FValue.isEmpty())
+        text += QStringLiteral(": ") + CodePage::toText(FValue.left(80));
+    return text;
+}

@@ -1,0 +1,53 @@
+#include "ImageFile.h"
+
+#include "ImageBuildError.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace ImageFile {
+
+void save(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ImageBuildError(path, 0, "sFileWriteError", file.errorString().toUtf8());
+}
+
+void saveIfChanged(const QString& path, const QByteArray& bytes)
+{
+    constexpr qint64 kCompareUpTo = 64 * 1024;
+    QFile existing(path);
+    if (bytes.size() <= kCompareUpTo && existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly)
+        && existing.readAll() == bytes)
+        return;
+    existing.close();
+    save(path, bytes);
+}
+
+void appendRecord(QByteArray& image, quint8 command, quint16 address, QByteArrayView data)
+{
+    const qsizetype start = image.size();
+    image.resize(start + RecordSize, '\0');
+    auto* record = reinterpret_cast<unsigned char*>(image.data() + start);
+    record[0] = command;
+    record[1] = static_cast<unsigned char>(address & 0xFF);
+    record[2] = static_cast<unsigned char>(address >> 8);
+    std::memcpy(record + 3, data.data(), static_cast<size_t>(std::min<qsizetype>(data.size(), DataSize)));
+    unsigned sum = 0;
+    for (int i = 0; i < RecordSize - 2; ++i)
+        sum += record[i];
+    record[RecordSize - 2] = static_cast<unsigned char>(sum & 0xFF);
+    record[RecordSize - 1] = static_cast<unsigned char>((sum >> 8) & 0xFF);
+}
+
+QByteArray record(quint8 command, quint16 address, QByteArrayView data)
+{
+    QByteArray image;
+    appendRecord(image, command, address, data);
+    return image;
+}
+
+} // namespace ImageFile

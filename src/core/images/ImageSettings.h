@@ -1,0 +1,44 @@
+#pragma once
+
+#include "config/MemoryMap.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <array>
+
+class IniFile;
+struct SystemSettings;
+class TConfig;
+
+// The settings the image builders read, taken once from SYSTEM.CFG (the process settings record
+// and the feature switches) so a build sees one consistent set and tests can state theirs.
+struct ImageSettings {
+    static constexpr int UserWeightUnitCount = 25;
+
+    QString programFolder; // where the images are written, with a trailing separator
+    QByteArray languageCode = "CHINESE"; // [Language] Code, upper-case
+    QByteArray area = "CHINA"; // [Language] Area, upper-case
+    bool fullCode = false; // [Language] isFullCode
+    bool useMessage2 = false; // [Default] Use Message2
+    MemoryMap address;
+    int lfcodeLen = 6; // [PLU] LfcodeLen
+    bool isShowIce = false;
+    bool isShowRecomdays = false;
+    bool isShowDisDecPoint = true;
+    int allPluBarcodeType = 0; // [Default] All PLU Barcode Type
+    QByteArray rebateFile; // [Applition] REBATEFILE
+    QHash<int, int> labelLineWidths; // [LabelEditor] "Label<n>": message line width of label n
+    QByteArray dbcsFaceName; // [Scale Font] DBCS Name
+    int dbcsWeight = 4; // [Scale Font] DBCS Weight, in hundreds
+    std::array<QByteArray, UserWeightUnitCount> userWeightUnits; // [User Weight Unit] "0".."24"
+
+    static ImageSettings fromSettings(const SystemSettings& settings, const TConfig& config, const IniFile& file);
+    // From the process settings record and the feature switches.
+    static ImageSettings fromProcess();
+
+    bool chinese() const { return languageCode == "CHINESE"; }
+    int labelLineWidth(int labelNumber) const { return labelLineWidths.value(labelNumber, 0); }
+    QString imagePath(const QString& name) const { return programFolder + name; }
+};

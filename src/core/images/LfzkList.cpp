@@ -1,0 +1,52 @@
+#include "LfzkList.h"
+
+#include "ImageSettings.h"
+
+#include "config/FileNames.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace LfzkList {
+
+QList<quint16> parse(QByteArrayView bytes)
+{
+    QList<quint16> list;
+    list.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        if (first <= 128 || i + 1 >= bytes.size())
+            continue;
+        list.append(static_cast<quint16>(first * 256 + static_cast<unsigned char>(bytes[i + 1])));
+        ++i;
+    }
+    return list;
+}
+
+QList<quint16> load(const ImageSettings& settings)
+{
+    const QString name = settings.fullCode ? QStringLiteral("LFZKFULL.DAT") : QStringLiteral("LFZK.DAT");
+    QFile file(FileNames::findNoCase(settings.programFolder, name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(file.readAll());
+}
+
+QByteArray referenceLine(quint16 character, const QList<quint16>& list, bool fullCode)
+{
+    QByteArray line;
+    line += static_cast<char>(character >> 8);
+    line += static_cast<char>(character & 0xFF);
+    const qsizetype position = list.indexOf(character);
+    if (position < 0)
+        return line + "????";
+    char number[32];
+    if (fullCode)
+        std::snprintf(number, sizeof number, "%2.2d%2.2d", (character >> 8) - 160, (character & 0xFF) - 160);
+    else
+        std::snprintf(number, sizeof number, "%4.4d", static_cast<int>(position));
+    return line + number;
+}
+
+} // namespace LfzkList

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+struct ImageSettings;
+
+// The LFZK character list: the double-byte characters of the scale's fixed Chinese font library,
+// each as first byte × 256 + second byte, in the order of LFZK.DAT (or LFZKFULL.DAT).
+namespace LfzkList {
+
+// Bytes of 128 or below are skipped; a byte above 128 and the byte after it are one character.
+// Duplicates are kept.
+QList<quint16> parse(QByteArrayView bytes);
+
+// LFZKFULL.DAT when [Language] isFullCode is on, else LFZK.DAT, from the program folder;
+// a missing or unreadable file gives an empty list.
+QList<quint16> load(const ImageSettings& settings);
+
+// The reference line of a character: the character, then "%2.2d%2.2d" of (first byte − 160,
+// second byte − 160) with the full code on, else "%4.4d" of its position in the list; "????" for a
+// character that is not in the list.
+QByteArray referenceLine(quint16 character, const QList<quint16>& list, bool fullCode);
+
+} // namespace LfzkList

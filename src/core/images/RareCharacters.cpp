@@ -1,0 +1,91 @@
+#include "RareCharacters.h"
+
+#include "DataText.h"
+#include "GlyphRenderer.h"
+#include "ImageBuildError.h"
+#include "ImageTarget.h"
+
+#include "config/CodePage.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kScanned = 36;
+
+bool isGb2312(unsigned char first, unsigned char second)
+{
+    return first >= 161 && first <= 247 && second >= 161 && second <= 254;
+}
+
+} // namespace
+
+void RareCharacters::collect(const TPlu& plu)
+{
+    const QByteArray& name = plu.name;
+    if (std::none_of(name.cbegin(), name.cend(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
+        return;
+    // The name as padded with spaces to 37 bytes.
+    auto byteAt = [&name](int i) { return static_cast<unsigned char>(i < name.size() ? name[i] : ' '); };
+    int i = 0;
+    while (i < kScanned) {
+        const unsigned char first = byteAt(i);
+        const unsigned char second = byteAt(i + 1);
+        // GBK trail bytes start at 0x40: a pair such as 0x81 0x40 is one character too.
+        if (first < 128 || second < 64) {
+            ++i;
+            continue;
+        }
+        if (!isGb2312(first, second)) {
+            const char pair[2] = { static_cast<char>(first), static_cast<char>(second) };
+            const QByteArray character(pair, 2);
+            if (!FCharacters.contains(character))
+                FCharacters.append(character);
+        }
+        i += 2;
+    }
+}
+
+QByteArray RareCharacters::listFile() const
+{
+    return DataText::joinLines(FCharacters);
+}
+
+QByteArrayList RareCharacters::fromListFile(const QByteArray& bytes)
+{
+    QByteArrayList characters;
+    for (const QByteArray& line : DataText::splitLines(bytes)) {
+        if (line.size() >= 2)
+            characters.append(line.left(2));
+    }
+    return characters;
+}
+
+QByteArray RareCharacters::hexFile(const ImageTarget& target) const
+{
+    const int step = target.fontType == 4 ? 144 : 104;
+    QByteArray hex;
+    for (qsizetype f = 0; f < FCharacters.size(); ++f) {
+        const auto offset = static_cast<quint16>(f * step);
+        hex += FCharacters[f];
+        hex += static_cast<char>(offset >> 8);
+        hex += static_cast<char>(offset & 0xFF);
+    }
+    return hex;
+}
+
+QByteArray RareCharacters::fontFile() const
+{
+    if (!GlyphRenderer::available())
+        throw ImageBuildError(QStringLiteral("Other.FNT"), 0, "sNoFontEngine");
+    const QString face = QStringLiteral("宋体");
+    const QFont large = GlyphRenderer::scaleFont(face, 400, 24);
+    const QFont small = GlyphRenderer::scaleFont(face, 400, 16);
+    QByteArray font;
+    for (const QByteArray& character : FCharacters) {
+        const QString text = CodePage::gbkToText(character);
+        font += GlyphRenderer::packRows(GlyphRenderer::draw(text, large, 24, 24), 24, 24);
+        font += GlyphRenderer::packColumns(GlyphRenderer::draw(text, small, 16, 16), 16, 16);
+    }
+    return font;
+}
