@@ -50,6 +50,7 @@ private slots:
         QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("10.0.0.2"));
         QCOMPARE(grid->item(97, 4)->text(), QStringLiteral("12345678"));
         QCOMPARE(grid->columnWidth(4), 140);
+        QVERIFY(grid->columnWidth(1) > 20); // the copied width is narrower than the title "Status"
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Status"));
         QCOMPARE(status.currentRow(), 1);
 

@@ -45,7 +45,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -463,13 +462,12 @@ void TFerrumForm::changeFont()
     QFont preset(CodePage::toText(current.name));
     if (current.size > 0)
         preset.setPointSize(current.size);
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, preset, this);
-    if (!chosen)
+    const std::optional<QFont> font = UserDialogs::chooseFont(this, preset);
+    if (!font)
         return;
     FormFont stored = current;
-    stored.name = CodePage::fromText(font.family());
-    stored.size = font.pointSize() > 0 ? font.pointSize() : current.size;
+    stored.name = CodePage::fromText(font->family());
+    stored.size = font->pointSize() > 0 ? font->pointSize() : current.size;
     writeMainWindowFont(*FSettings, stored);
     applyInterfaceFont();
     fitSplitter();
