@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -124,6 +125,18 @@ private slots:
         QVERIFY(form->actions().TestNetwork->isVisible());
         QVERIFY(!form->actions().NIManager->isVisible());
         QVERIFY(form->actions().LabelEditor->isVisible());
+    }
+
+    void theCommandLineListIsOpenedAfterTheStoredOne()
+    {
+        FHome.write("work/other.L32", "\tDry goods\t\tShelf\t\t10.0.0.7\t\t\t\t\t\t1\t0\t2024-01-01 00:00:00\t\r\n");
+        TFerrumForm form({ QStringLiteral("Other.l32"), StartupReport() });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.scaleList().cell(1, ColAddress), QByteArray("10.0.0.7"));
+        QCOMPARE(form.document().currentFile(), work("other.L32"));
+        QVERIFY(form.startupNotes().isEmpty());
+        QCOMPARE(QDir::currentPath() + QLatin1Char('/'), FHome.path());
     }
 
     void listsRoundTripThroughSaveAndOpen()

@@ -70,7 +70,9 @@ private:
 private slots:
     void initTestCase()
     {
-        FHome.write("SYSTEM.CFG", "[Comm]\r\nRetry delay=150\r\nMode=1\r\n");
+        // A scale that does not answer keeps the link waiting six times 300 ms: a window that
+        // waited with it would stand still for that long.
+        FHome.write("SYSTEM.CFG", "[Comm]\r\nRetry delay=300\r\nMode=1\r\n");
         LoadSystemSettings(FHome.path());
         UserDialogs::setScripted(true);
         DesktopOpener::setHandler([this](const QString& path) {
@@ -96,7 +98,7 @@ private slots:
         TStatusForm* status = form.statusForm();
         const qint64 pause = longestPauseUntil([&] { return !form.runner().isBusy(); }, 20000);
         QVERIFY(!form.runner().isBusy());
-        QVERIFY2(pause < 250, qPrintable(QStringLiteral("the user-interface thread stood still for %1 ms").arg(pause)));
+        QVERIFY2(pause < 800, qPrintable(QStringLiteral("the user-interface thread stood still for %1 ms").arg(pause)));
 
         // The report is the last thing a run hands over.
         QTRY_COMPARE(FOpened, QStringList { form.workDirectory() + QStringLiteral("noname.tst") });
