@@ -1,8 +1,6 @@
 #include "ImageTargetOptions.h"
 
-namespace {
-
-bool takeValue(QStringList& arguments, const QString& option, QString& value, bool& present)
+bool takeOptionValue(QStringList& arguments, const QString& option, QString& value, bool& present)
 {
     present = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -25,6 +23,8 @@ bool takeValue(QStringList& arguments, const QString& option, QString& value, bo
     return true;
 }
 
+namespace {
+
 bool numberIn(const QString& text, int low, int high, int& value)
 {
     bool ok = false;
@@ -42,7 +42,7 @@ bool takeImageTargetOptions(QStringList& arguments, ImageTarget& target, QTextSt
         err << "tessra-cli: bad value for " << option << ": \"" << value << "\"\n";
         return false;
     };
-    if (!takeValue(arguments, QStringLiteral("--class"), value, present))
+    if (!takeOptionValue(arguments, QStringLiteral("--class"), value, present))
         return fail("--class");
     if (present) {
         if (value == QLatin1String("1024"))
@@ -54,7 +54,7 @@ bool takeImageTargetOptions(QStringList& arguments, ImageTarget& target, QTextSt
         else
             return fail("--class");
     }
-    if (!takeValue(arguments, QStringLiteral("--kind"), value, present))
+    if (!takeOptionValue(arguments, QStringLiteral("--kind"), value, present))
         return fail("--kind");
     if (present) {
         const QString kind = value.toUpper();
@@ -63,23 +63,31 @@ bool takeImageTargetOptions(QStringList& arguments, ImageTarget& target, QTextSt
         target.scaleKind = kind.toLatin1();
     }
     int number = 0;
-    if (!takeValue(arguments, QStringLiteral("--message-class"), value, present) || (present && !numberIn(value, 0, 3, number)))
+    if (!takeOptionValue(arguments, QStringLiteral("--message-class"), value, present) || (present && !numberIn(value, 0, 3, number)))
         return fail("--message-class");
     if (present)
         target.messageClass = number;
-    if (!takeValue(arguments, QStringLiteral("--message-count"), value, present) || (present && !numberIn(value, 0, 65535, number)))
+    if (!takeOptionValue(arguments, QStringLiteral("--message-count"), value, present) || (present && !numberIn(value, 0, 65535, number)))
         return fail("--message-count");
     if (present) {
         target.messageCount = number;
         target.messageCountReported = true;
     }
-    if (!takeValue(arguments, QStringLiteral("--name-width"), value, present) || (present && !numberIn(value, 1, 255, number)))
+    if (!takeOptionValue(arguments, QStringLiteral("--name-width"), value, present) || (present && !numberIn(value, 1, 255, number)))
         return fail("--name-width");
     if (present)
         target.nameWidth = number;
-    if (!takeValue(arguments, QStringLiteral("--font-type"), value, present) || (present && !numberIn(value, 0, 255, number)))
+    if (!takeOptionValue(arguments, QStringLiteral("--font-type"), value, present) || (present && !numberIn(value, 0, 255, number)))
         return fail("--font-type");
     if (present)
         target.fontType = number;
+    if (!takeOptionValue(arguments, QStringLiteral("--firmware"), value, present) || (present && !numberIn(value, 0, 65535, number)))
+        return fail("--firmware");
+    if (present)
+        target.firmwareNumber = number;
+    if (!takeOptionValue(arguments, QStringLiteral("--label-flag"), value, present) || (present && !numberIn(value, 0, 1, number)))
+        return fail("--label-flag");
+    if (present)
+        target.labelFlags[0] = number;
     return true;
 }

@@ -112,6 +112,114 @@ private slots:
         result = run(home, { QStringLiteral("build-small"), QStringLiteral("logo") });
         QCOMPARE(result.code, 2);
     }
+    // build-fonts draws the fonts of the range that do not exist and names the face each got.
+    void buildFonts()
+    {
+        TempHome home;
+        CliResult result = run(home, { QStringLiteral("build-fonts"), QStringLiteral("--from"), QStringLiteral("3"), QStringLiteral("--to=4") });
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.startsWith(QStringLiteral("3 12x24.fnt 12288 written, face ")), qPrintable(result.out));
+        QVERIFY(result.out.contains(QStringLiteral("\n4 8H16.fnt 4096 written, face ")));
+        QCOMPARE(home.read(QStringLiteral("12x24.fnt")).size(), 256 * 48);
+        result = run(home, { QStringLiteral("build-fonts"), QStringLiteral("--from"), QStringLiteral("4"), QStringLiteral("--to"), QStringLiteral("4") });
+        QCOMPARE(result.out, QStringLiteral("4 8H16.fnt 4096 kept\n"));
+    }
+
+    void buildFontsFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("font 9") << QStringList { QStringLiteral("--from"), QStringLiteral("9") } << QStringLiteral("--from");
+        QTest::newRow("not a number") << QStringList { QStringLiteral("--to"), QStringLiteral("x") } << QStringLiteral("--to");
+        QTest::newRow("no value") << QStringList { QStringLiteral("--to") } << QStringLiteral("--to");
+        QTest::newRow("stray argument") << QStringList { QStringLiteral("8x16.fnt") } << QStringLiteral("usage");
+    }
+    void buildFontsFailures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        TempHome home;
+        const CliResult result = run(home, QStringList { QStringLiteral("build-fonts") } + arguments);
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.err.contains(error), qPrintable(result.err));
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("8x16.fnt"))));
+    }
+
+    // build-lfzk takes the whole list, or 1500 characters for a 1024-PLU scale; lfzk-code prints
+    // the reference numbers.
+    void lfzk()
+    {
+        TempHome home;
+        QByteArray list;
+        for (int first = 0xB0; first < 0xC1; ++first) {
+            for (int second = 0xA1; second <= 0xFE; ++second) {
+                list += static_cast<char>(first);
+                list += static_cast<char>(second);
+            }
+        }
+        home.write(QStringLiteral("LFZK.DAT"), list);
+        CliResult result = run(home, { QStringLiteral("build-lfzk") });
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out, QStringLiteral("LFZK.FNT %1\n").arg(17 * 94 * 72 + 16));
+        result = run(home, { QStringLiteral("build-lfzk"), QStringLiteral("--class"), QStringLiteral("1024") });
+        QCOMPARE(result.out, QStringLiteral("LFZK.FNT %1\n").arg(1500 * 72 + 16));
+        result = run(home, { QStringLiteral("lfzk-code"), QStringLiteral("啊x阿猫") });
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("啊0000\n阿0001\n猫????\n"));
+        QCOMPARE(run(home, { QStringLiteral("lfzk-code") }).code, 2);
+    }
+
+    void buildLabel_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QByteArray>("firstRecord");
+        QTest::newRow("D0") << QStringList { QStringLiteral("--slot"), QStringLiteral("6") } << 0 << QStringLiteral("LABELD0.USR 1044\n") << QByteArray("\x09\xFB\x00\x06", 4);
+        QTest::newRow("D1 on a new LS scale") << QStringList { QStringLiteral("--slot=7"), QStringLiteral("--kind"), QStringLiteral("LS"), QStringLiteral("--firmware"), QStringLiteral("5472") }
+                                              << 0 << QStringLiteral("LABELD1.USR 1044\n") << QByteArray("\x90\x01\x00\x07", 4);
+        QTest::newRow("56-byte rows") << QStringList { QStringLiteral("--slot"), QStringLiteral("6"), QStringLiteral("--label-flag"), QStringLiteral("1") } << 0
+                                      << QStringLiteral("LABELD0.USR 783\n") << QByteArray("\x09\xFB\x00\x06", 4);
+        QTest::newRow("no slot") << QStringList() << 2 << QString() << QByteArray();
+        QTest::newRow("slot 5") << QStringList { QStringLiteral("--slot"), QStringLiteral("5") } << 2 << QString() << QByteArray();
+        QTest::newRow("bad firmware") << QStringList { QStringLiteral("--slot"), QStringLiteral("6"), QStringLiteral("--firmware"), QStringLiteral("-1") } << 2 << QString() << QByteArray();
+    }
+    void buildLabel()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, output);
+        QFETCH(QByteArray, firstRecord);
+        TempHome home;
+        // Form A, 64 x 8: 8 rows of 72 bytes (3 blocks) or of 56 bytes (2 blocks).
+        QByteArray header(504, '\0');
+        header[2] = 64;
+        header[4] = 8;
+        home.write(QStringLiteral("shop.scr"), "AL" + header + QByteArray(8, '\0') + QByteArray(64, '\xAA'));
+        const CliResult result = run(home, QStringList { QStringLiteral("build-label"), home.file(QStringLiteral("shop.scr")) } + options);
+        QCOMPARE(result.code, code);
+        QCOMPARE(result.out, output);
+        if (code == 0)
+            QCOMPARE(home.read(output.section(QLatin1Char(' '), 0, 0)).left(4), firstRecord);
+    }
+
+    void buildLabelFailures()
+    {
+        TempHome home;
+        CliResult result = run(home, { QStringLiteral("build-label"), home.file(QStringLiteral("none.SCR")), QStringLiteral("--slot"), QStringLiteral("6") });
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("none.SCR")), qPrintable(result.err));
+        QByteArray header(504, '\0');
+        header[2] = 64;
+        header[4] = static_cast<char>(0xFF); // 65535 rows
+        header[5] = static_cast<char>(0xFF);
+        home.write(QStringLiteral("tall.SCR"), "AL" + header + QByteArray(8, '\0'));
+        result = run(home, { QStringLiteral("build-label"), home.file(QStringLiteral("tall.SCR")), QStringLiteral("--slot"), QStringLiteral("6") });
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("tall.SCR: ")) && result.err.contains(QStringLiteral("64 x 65535")), qPrintable(result.err));
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("LABELD0.USR"))));
+    }
 };
 
 QTEST_MAIN(TestBuildCommands)

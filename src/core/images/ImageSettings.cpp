@@ -30,8 +30,11 @@ ImageSettings ImageSettings::fromSettings(const SystemSettings& settings, const 
         if (number && !s.labelLineWidths.contains(*number))
             s.labelLineWidths.insert(*number, file.readInteger("LabelEditor", key, 0));
     }
+    s.sbcsFaceName = file.readString("Scale Font", "SBCS Name");
+    s.sbcsWeight = file.readInteger("Scale Font", "SBCS Weight", 4);
     s.dbcsFaceName = file.readString("Scale Font", "DBCS Name");
     s.dbcsWeight = file.readInteger("Scale Font", "DBCS Weight", 4);
+    s.fontCharset = file.readInteger("Font Option", "FontCharset", 1);
     for (int i = 0; i < UserWeightUnitCount; ++i)
         s.userWeightUnits[i] = file.readString("User Weight Unit", QByteArray::number(i));
     return s;

@@ -30,8 +30,11 @@ struct ImageSettings {
     int allPluBarcodeType = 0; // [Default] All PLU Barcode Type
     QByteArray rebateFile; // [Applition] REBATEFILE
     QHash<int, int> labelLineWidths; // [LabelEditor] "Label<n>": message line width of label n
+    QByteArray sbcsFaceName; // [Scale Font] SBCS Name
+    int sbcsWeight = 4; // [Scale Font] SBCS Weight, in hundreds
     QByteArray dbcsFaceName; // [Scale Font] DBCS Name
     int dbcsWeight = 4; // [Scale Font] DBCS Weight, in hundreds
+    int fontCharset = 1; // [Font Option] FontCharset: the character set of the single-byte fonts
     std::array<QByteArray, UserWeightUnitCount> userWeightUnits; // [User Weight Unit] "0".."24"
 
     static ImageSettings fromSettings(const SystemSettings& settings, const TConfig& config, const IniFile& file);
@@ -39,6 +42,8 @@ struct ImageSettings {
     static ImageSettings fromProcess();
 
     bool chinese() const { return languageCode == "CHINESE"; }
+    bool taiwan() const { return area == "TAIWAN"; }
+    bool india() const { return area == "INDIA"; }
     int labelLineWidth(int labelNumber) const { return labelLineWidths.value(labelNumber, 0); }
     QString imagePath(const QString& name) const { return programFolder + name; }
 };

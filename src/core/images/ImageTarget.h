@@ -22,6 +22,7 @@ struct ImageTarget {
     int nameWidth = 36;
     std::array<int, 3> labelFlags {};
     int lfzkCharacterLimit = 0;
+    int firmwareNumber = 0; // 0 when it could not be read: the scale counts as an old one
 
     // A scale whose messages are addressed by index rather than at the fixed 197-message area.
     bool extendedMessages() const { return messageClass == 1 || messageClass == 2 || messageCountReported; }

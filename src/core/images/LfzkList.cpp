@@ -10,6 +10,11 @@
 
 namespace LfzkList {
 
+qsizetype effectiveLength(qsizetype listLength, PluClass pluClass)
+{
+    return pluClass == PluClass::Plu1024 ? std::min<qsizetype>(listLength, Limit1024) : listLength;
+}
+
 QList<quint16> parse(QByteArrayView bytes)
 {
     QList<quint16> list;
@@ -35,10 +40,14 @@ QList<quint16> load(const ImageSettings& settings)
 
 QByteArray referenceLine(quint16 character, const QList<quint16>& list, bool fullCode)
 {
+    return referenceLine(character, list.indexOf(character), fullCode);
+}
+
+QByteArray referenceLine(quint16 character, qsizetype position, bool fullCode)
+{
     QByteArray line;
     line += static_cast<char>(character >> 8);
     line += static_cast<char>(character & 0xFF);
-    const qsizetype position = list.indexOf(character);
     if (position < 0)
         return line + "????";
     char number[32];

@@ -5,11 +5,19 @@
 #include <QList>
 #include <QString>
 
+#include "ImageTarget.h"
+
 struct ImageSettings;
 
 // The LFZK character list: the double-byte characters of the scale's fixed Chinese font library,
 // each as first byte × 256 + second byte, in the order of LFZK.DAT (or LFZKFULL.DAT).
 namespace LfzkList {
+
+constexpr int Limit1024 = 1500;
+
+// The number of list characters a scale takes: the whole list, or the first 1500 on a scale of
+// the 1024-PLU class.
+qsizetype effectiveLength(qsizetype listLength, PluClass pluClass);
 
 // Bytes of 128 or below are skipped; a byte above 128 and the byte after it are one character.
 // Duplicates are kept.
@@ -23,5 +31,7 @@ QList<quint16> load(const ImageSettings& settings);
 // second byte − 160) with the full code on, else "%4.4d" of its position in the list; "????" for a
 // character that is not in the list.
 QByteArray referenceLine(quint16 character, const QList<quint16>& list, bool fullCode);
+// The same for a character found at position of the list (-1: not in the list).
+QByteArray referenceLine(quint16 character, qsizetype position, bool fullCode);
 
 } // namespace LfzkList

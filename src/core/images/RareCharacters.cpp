@@ -2,16 +2,14 @@
 
 #include "DataText.h"
 #include "GlyphRenderer.h"
-#include "ImageBuildError.h"
 #include "ImageTarget.h"
-
-#include "config/CodePage.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kScanned = 36;
+const QString kFace = QStringLiteral("宋体");
 
 bool isGb2312(unsigned char first, unsigned char second)
 {
@@ -76,16 +74,32 @@ QByteArray RareCharacters::hexFile(const ImageTarget& target) const
 
 QByteArray RareCharacters::fontFile() const
 {
-    if (!GlyphRenderer::available())
-        throw ImageBuildError(QStringLiteral("Other.FNT"), 0, "sNoFontEngine");
-    const QString face = QStringLiteral("宋体");
-    const QFont large = GlyphRenderer::scaleFont(face, 400, 24);
-    const QFont small = GlyphRenderer::scaleFont(face, 400, 16);
+    const std::atomic<bool> never { false };
+    return *fontFile({}, never);
+}
+
+std::optional<QByteArray> RareCharacters::fontFile(const BuildProgress& progress, const std::atomic<bool>& stop) const
+{
+    DoubleByteGlyphs large(24, 24, GlyphLayout::Rows, FontRequest { kFace, 400, 0, 24 }, "GBK");
+    DoubleByteGlyphs small(16, 16, GlyphLayout::Columns, FontRequest { kFace, 400, 0, 16 }, "GBK");
+    large.setFileName(QStringLiteral("Other.FNT"));
+    small.setFileName(QStringLiteral("Other.FNT"));
     QByteArray font;
-    for (const QByteArray& character : FCharacters) {
-        const QString text = CodePage::gbkToText(character);
-        font += GlyphRenderer::packRows(GlyphRenderer::draw(text, large, 24, 24), 24, 24);
-        font += GlyphRenderer::packColumns(GlyphRenderer::draw(text, small, 16, 16), 16, 16);
+    font.reserve(FCharacters.size() * GlyphBytes);
+    progress.total(static_cast<int>(FCharacters.size()));
+    for (qsizetype i = 0; i < FCharacters.size(); ++i) {
+        if (stop.load(std::memory_order_relaxed))
+            return std::nullopt;
+        const QByteArray& character = FCharacters[i];
+        const auto code = static_cast<quint16>(static_cast<unsigned char>(character[0]) * 256 + static_cast<unsigned char>(character[1]));
+        large.append(code, font);
+        small.append(code, font);
+        progress.current(static_cast<int>(i + 1));
     }
     return font;
+}
+
+QString RareCharacters::face()
+{
+    return DoubleByteGlyphs(24, 24, GlyphLayout::Rows, FontRequest { kFace, 400, 0, 24 }, "GBK").face();
 }

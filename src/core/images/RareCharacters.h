@@ -1,11 +1,15 @@
 #pragma once
 
+#include "BuildProgress.h"
 #include "TPlu.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
 #include <QString>
+
+#include <atomic>
+#include <optional>
 
 struct ImageTarget;
 
@@ -34,6 +38,10 @@ public:
     // Other.FNT: per character its 24 × 24 glyph in rows and its 16 × 16 glyph in columns, drawn
     // with the face "宋体". Throws ImageBuildError when there is no font engine.
     QByteArray fontFile() const;
+    // The same with progress by character; nothing when the stop flag is raised.
+    std::optional<QByteArray> fontFile(const BuildProgress& progress, const std::atomic<bool>& stop) const;
+    // The face the font matcher gives "宋体".
+    static QString face();
 
 private:
     QByteArrayList FCharacters;

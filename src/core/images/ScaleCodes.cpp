@@ -1,6 +1,7 @@
 #include "ScaleCodes.h"
 
 #include "ImageSettings.h"
+#include "LfzkList.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ ScaleCodes::ScaleCodes(QList<quint16> lfzk, const ImageSettings& settings, const
     , F1024(target.pluClass == PluClass::Plu1024)
     , FGlyphs(settings.dbcsFaceName, settings.dbcsWeight)
 {
-    FEffectiveLength = F1024 ? std::min<qsizetype>(FLfzk.size(), Lfzk1024Limit) : FLfzk.size();
+    FEffectiveLength = LfzkList::effectiveLength(FLfzk.size(), target.pluClass);
     FLfzkPosition.reserve(FEffectiveLength);
     for (qsizetype i = 0; i < FEffectiveLength; ++i) {
         if (!FLfzkPosition.contains(FLfzk[i]))
@@ -46,7 +47,7 @@ void ScaleCodes::adoptUserFont(const QList<quint16>& characters, const QByteArra
         FUserIndex += static_cast<char>(character >> 8);
         FUserIndex += static_cast<char>(character & 0xFF);
     }
-    FUserFont = lastBlockBytes;
+    FUserFont.restart(lastBlockBytes, characters.size());
 }
 
 quint16 ScaleCodes::codeFor(quint16 character)
@@ -63,11 +64,9 @@ quint16 ScaleCodes::codeFor(quint16 character)
     const QByteArray glyph = FGlyphs.glyph(character);
     FUserIndex += static_cast<char>(character >> 8);
     FUserIndex += static_cast<char>(character & 0xFF);
-    FUserFont += glyph;
+    FUserFont.append(glyph);
     FUserPosition.insert(character, FUser.size());
     FUser.append(character);
-    if (FUser.size() % GlyphsPerBank == 0)
-        FUserFont += glyph.left(FillerSize);
     return userCode(FUser.size() - 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BankedFontFile.h"
 #include "GlyphRenderer.h"
 #include "ImageTarget.h"
 
@@ -17,9 +18,6 @@ struct ImageSettings;
 class ScaleCodes
 {
 public:
-    static constexpr int Lfzk1024Limit = 1500;
-    static constexpr int GlyphsPerBank = 910; // 910 × 72 bytes, then 16 filler bytes: 65536
-    static constexpr int FillerSize = 16;
 
     ScaleCodes(QList<quint16> lfzk, const ImageSettings& settings, const ImageTarget& target);
 
@@ -37,7 +35,7 @@ public:
     qsizetype effectiveLfzkLength() const { return FEffectiveLength; }
     const QList<quint16>& userFont() const { return FUser; }
     // USER.FNT: 72-byte glyphs in list order, 16 filler bytes after every 910.
-    const QByteArray& userFontFile() const { return FUserFont; }
+    const QByteArray& userFontFile() const { return FUserFont.bytes(); }
     // USER.IDX: each user-font character as first byte, second byte.
     const QByteArray& userIndexFile() const { return FUserIndex; }
 
@@ -52,7 +50,7 @@ private:
     bool F1024 = false;
     QList<quint16> FUser;
     QHash<quint16, qsizetype> FUserPosition;
-    QByteArray FUserFont;
+    BankedFontFile FUserFont;
     QByteArray FUserIndex;
     DoubleByteGlyphs FGlyphs;
 };

@@ -3,7 +3,7 @@
 #include "ImageFile.h"
 #include "ImageSettings.h"
 #include "ImageTarget.h"
-#include "ScaleCodes.h"
+#include "LfzkList.h"
 
 #include <QHash>
 
@@ -53,7 +53,7 @@ QByteArray clearAccounts()
 QByteArray units(const ImageSettings& settings, const ImageTarget& target, const QList<quint16>& lfzk)
 {
     const bool is1024 = target.pluClass == PluClass::Plu1024;
-    const qsizetype effective = is1024 ? std::min<qsizetype>(lfzk.size(), ScaleCodes::Lfzk1024Limit) : lfzk.size();
+    const qsizetype effective = LfzkList::effectiveLength(lfzk.size(), target.pluClass);
     QHash<quint16, qsizetype> positions;
     for (qsizetype i = 0; i < effective; ++i) {
         if (!positions.contains(lfzk[i]))

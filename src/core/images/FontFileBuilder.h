@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BuildProgress.h"
+#include "ImageSettings.h"
+#include "ImageTarget.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+// Renders the font files of the font table into the program folder, where every scale image is
+// kept. A font file that exists already (its name matched without regard to case) is kept as it
+// is: the download deletes the files it wants made anew. A file is written whole once its last
+// glyph is drawn, so a stopped or failed build leaves no half font behind to be sent later.
+class FontFileBuilder
+{
+public:
+    struct Outcome {
+        int number = 0;
+        QString fileName;
+        enum class Result { Written, Kept, NothingToDraw } result = Result::Written;
+        qint64 size = 0;
+        QString face; // the face the font matcher gave the request
+    };
+
+    FontFileBuilder(ImageSettings settings, ImageTarget target);
+
+    // Fonts first to last. False when the stop flag was raised (the font being drawn is not
+    // written); throws ImageBuildError when a file cannot be written or there is no font engine.
+    bool build(int first, int last, const BuildProgress& progress, const std::atomic<bool>& stop);
+    const QList<Outcome>& outcomes() const { return FOutcomes; }
+
+    // The bytes of one font file of the table, fonts 0 to 5, 7 and 8 (font 6, the other-font
+    // pack, is made from OtherFnt.txt by build(), and only when that list is not empty);
+    // nothing when stopped.
+    std::optional<QByteArray> render(int number, const BuildProgress& progress, const std::atomic<bool>& stop);
+    // The face the font matcher gives font number's request.
+    QString faceOf(int number) const;
+
+private:
+    bool buildOtherFont(const BuildProgress& progress, const std::atomic<bool>& stop);
+
+    ImageSettings FSettings;
+    ImageTarget FTarget;
+    QList<Outcome> FOutcomes;
+};

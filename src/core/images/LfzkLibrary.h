@@ -1,0 +1,28 @@
+#pragma once
+
+#include "BuildProgress.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <optional>
+
+struct ImageSettings;
+
+// LFZK.FNT, the scale's fixed library of double-byte glyphs: the 24 × 24 rows glyphs of the
+// LFZK list in list order with the 910-glyph banks of the user font, or under the area "TAIWAN"
+// the whole Big5 table without filler. Drawn with [Scale Font] DBCS Name and DBCS Weight.
+namespace LfzkLibrary {
+
+// The bytes of LFZK.FNT from the first length characters of list; nothing when stopped.
+// Throws ImageBuildError when there is no font engine.
+std::optional<QByteArray> render(const ImageSettings& settings, const QList<quint16>& list, qsizetype length,
+                                 const BuildProgress& progress, const std::atomic<bool>& stop);
+
+// Writes LFZK.FNT into the program folder, always anew. False when stopped: the file that was
+// there stays as it was.
+bool build(const ImageSettings& settings, const QList<quint16>& list, qsizetype length, const BuildProgress& progress,
+           const std::atomic<bool>& stop);
+
+} // namespace LfzkLibrary
