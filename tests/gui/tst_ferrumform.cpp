@@ -14,10 +14,14 @@
 #include "scalelist/ScaleListDocument.h"
 
 #include <QAction>
+#include <QDate>
+#include <QDir>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QToolBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -121,6 +125,18 @@ private slots:
         QVERIFY(form->actions().TestNetwork->isVisible());
         QVERIFY(!form->actions().NIManager->isVisible());
         QVERIFY(form->actions().LabelEditor->isVisible());
+    }
+
+    void theCommandLineListIsOpenedAfterTheStoredOne()
+    {
+        FHome.write("work/other.L32", "\tDry goods\t\tShelf\t\t10.0.0.7\t\t\t\t\t\t1\t0\t2024-01-01 00:00:00\t\r\n");
+        TFerrumForm form({ QStringLiteral("Other.l32"), StartupReport() });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.scaleList().cell(1, ColAddress), QByteArray("10.0.0.7"));
+        QCOMPARE(form.document().currentFile(), work("other.L32"));
+        QVERIFY(form.startupNotes().isEmpty());
+        QCOMPARE(QDir::currentPath() + QLatin1Char('/'), FHome.path());
     }
 
     void listsRoundTripThroughSaveAndOpen()
@@ -347,6 +363,68 @@ private slots:
             QTRY_VERIFY(form->isMinimized());
         form->tray()->Restore->trigger();
         QVERIFY(form->isVisible() && !form->isMinimized());
+    }
+
+    void theFontCommandStoresAndAppliesTheFont()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        const int address = form->grid()->columnWidth(ColAddress);
+        QFont chosen(QStringLiteral("DejaVu Serif"));
+        chosen.setPointSize(16);
+        UserDialogs::queueAnswer(chosen);
+        form->actions().Font->trigger();
+        const IniFile settings(FHome.file("SYSTEM.CFG"));
+        QCOMPARE(settings.readString("Font Option", "FontName"), QByteArray("DejaVu Serif"));
+        QCOMPARE(settings.readInteger("Font Option", "FontSize", 0), 16);
+        QCOMPARE(form->grid()->font().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(form->fileList()->font().pointSize(), 16);
+        QVERIFY(form->grid()->columnWidth(ColAddress) > address);
+
+        // A later window starts with the stored font; a cancelled dialog changes nothing.
+        form.reset();
+        form = shownForm();
+        QCOMPARE(form->grid()->font().pointSize(), 16);
+        form->actions().Font->trigger();
+        QCOMPARE(IniFile(FHome.file("SYSTEM.CFG")).readInteger("Font Option", "FontSize", 0), 16);
+        IniFile(FHome.file("SYSTEM.CFG")).eraseKey("Font Option", "FontName");
+        IniFile(FHome.file("SYSTEM.CFG")).eraseKey("Font Option", "FontSize");
+    }
+
+    void theSkinIsTiledBehindTheToolbars()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        QVERIFY(form->actions().ChangeSkin->isEnabled());
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(10, 120, 200));
+        QVERIFY(picture.save(FHome.file("blue.jpg"), "JPG"));
+        UserDialogs::queueAnswer(FHome.file("blue.jpg"));
+        form->actions().ChangeSkin->trigger();
+        QVERIFY(QFileInfo(FHome.file("SKIN.JPG")).isFile());
+        const QBrush brush = form->actions().LinkBar->palette().brush(QPalette::Window);
+        QCOMPARE(brush.texture().size(), QSize(40 * 13, 30 * 15));
+
+        form.reset();
+        form = shownForm();
+        QCOMPARE(form->actions().MainBar->palette().brush(QPalette::Window).texture().size(), QSize(40 * 13, 30 * 15));
+        QFile::remove(FHome.file("SKIN.JPG"));
+    }
+
+    void logsOpenWithTheDesktopsViewer()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        UserDialogs::queueAnswer(work("old.LOG"));
+        form->actions().ViewLogFile->trigger();
+        QCOMPARE(FOpened, QStringList { work("old.LOG") });
+
+        const QString today = work(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".LOG"));
+        FHome.write(QStringLiteral("work/") + QFileInfo(today).fileName(), "run\r\n");
+        form->tray()->ViewLogFile->trigger();
+        QCOMPARE(FOpened, (QStringList { work("old.LOG"), today }));
+        QCOMPARE(UserDialogs::takeShown().size(), 1);
+        QFile::remove(today);
     }
 
     void aClickOnTheStatusBarShowsTheLineStatus()

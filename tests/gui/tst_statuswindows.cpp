@@ -4,6 +4,7 @@
 #include "status/TStatusForm.h"
 
 #include "config/SystemSettings.h"
+#include "status/ProgressModel.h"
 #include "scalelist/ScaleListModel.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ private slots:
         QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("10.0.0.2"));
         QCOMPARE(grid->item(97, 4)->text(), QStringLiteral("12345678"));
         QCOMPARE(grid->columnWidth(4), 140);
+        QVERIFY(grid->columnWidth(1) > 20); // the copied width is narrower than the title "Status"
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Status"));
         QCOMPARE(status.currentRow(), 1);
 
@@ -80,52 +82,54 @@ private slots:
         QVERIFY(main.isVisible());
     }
 
-    void theProgressDialogCountsAndStops()
+    void theProgressDialogShowsItsModelAndStops()
     {
         QMainWindow main;
         main.show();
-        TProgressForm progress(&main);
+        ProgressModel model;
+        TProgressForm progress(model, &main);
         QSignalSpy stop(&progress, &TProgressForm::stopRequested);
-        progress.ShowProgress();
+        model.Show();
+        QVERIFY(progress.isVisible());
         QCOMPARE(progress.windowModality(), Qt::WindowModal);
         QCOMPARE(QApplication::activeModalWidget(), &progress);
-        QCOMPARE(progress.state(), TProgressForm::Running);
 
-        progress.SetTotal(120);
-        progress.SetCurrent(5);
+        model.SetTotal(120);
+        model.SetCurrent(5);
         QCOMPARE(progress.currentText(), QStringLiteral("5"));
         QCOMPARE(progress.totalText(), QStringLiteral("120"));
         QCOMPARE(progress.barValue(), 5);
-        progress.SetTotal(-3);
+        QCOMPARE(progress.barMaximum(), 120);
+        model.SetTotal(-3);
         QCOMPARE(progress.currentText(), QStringLiteral("0"));
         QCOMPARE(progress.totalText(), QStringLiteral("0"));
         QCOMPARE(progress.barMaximum(), 0);
 
-        progress.ShowStatus(false, QStringLiteral("Broadcasting"));
+        model.ShowStatus(false, QStringLiteral("Broadcasting"));
         QCOMPARE(progress.windowTitle(), QStringLiteral("Broadcasting"));
         auto* cancel = progress.findChild<QPushButton*>(QStringLiteral("btnCancel"));
         auto* ok = progress.findChild<QPushButton*>(QStringLiteral("btnOK"));
         QVERIFY(cancel->isVisible() && !ok->isVisible());
-        progress.ShowStatus(true, QStringLiteral("Communication error!"));
-        QCOMPARE(progress.state(), TProgressForm::ErrorShown);
+        model.ShowStatus(true, QStringLiteral("Communication error!"));
+        QCOMPARE(progress.statusText(), QStringLiteral("Communication error!"));
         QVERIFY(!cancel->isVisible() && ok->isVisible());
-        progress.ShowStatus(false, QStringLiteral("Retry"));
-        QCOMPARE(progress.state(), TProgressForm::Running);
+        model.ShowStatus(false, QStringLiteral("Retry"));
+        QVERIFY(cancel->isVisible() && !ok->isVisible());
 
         cancel->click();
         QCOMPARE(stop.size(), 1);
-        QCOMPARE(progress.state(), TProgressForm::ClosedByUser);
+        QCOMPARE(model.state(), ProgressModel::Closed);
         QVERIFY(!progress.isVisible());
         QVERIFY(!QApplication::activeModalWidget());
-        progress.ShowStatus(true, QStringLiteral("late"));
+        model.ShowStatus(true, QStringLiteral("late"));
         QCOMPARE(progress.statusText(), QStringLiteral("Retry"));
 
         // OK after an error closes without asking to stop.
-        progress.ShowProgress();
-        progress.ShowStatus(true, QStringLiteral("failed"));
+        model.Show();
+        model.ShowStatus(true, QStringLiteral("failed"));
         ok->click();
         QCOMPARE(stop.size(), 1);
-        QCOMPARE(progress.state(), TProgressForm::ClosedByUser);
+        QCOMPARE(model.state(), ProgressModel::Closed);
         QVERIFY(!progress.isVisible());
     }
 };

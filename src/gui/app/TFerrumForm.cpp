@@ -13,6 +13,7 @@
 #include "diagnostics/TReverseTestDlg.h"
 #include "link/TCommDlg.h"
 #include "link/TConnectDlg.h"
+#include "link/TTestDlg.h"
 #include "scalelist/ScaleFileList.h"
 #include "scalelist/ScaleListGrid.h"
 #include "status/TProgressForm.h"
@@ -30,8 +31,13 @@
 #include "config/SystemSettings.h"
 #include "config/TConfig.h"
 #include "config/TextRules.h"
+#include "config/WorkDirectory.h"
 #include "scalelist/FileCellRules.h"
 #include "scalelist/ScaleListDocument.h"
+#include "status/DayLog.h"
+#include "workflow/NetworkTestWorkflow.h"
+#include "workflow/OnlineIndicator.h"
+#include "workflow/WorkflowRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,8 +45,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,27 +62,6 @@ namespace {
 constexpr char kWindowName[] = "FerrumForm";
 constexpr char kGridName[] = "StringGrid1";
 constexpr char kNIManager[] = "ZAD.exe";
-
-// SYSTEM.CFG [TESSRA] WorkDir when it names an existing folder ("C:\data" and relative paths
-// name folders in the program folder), else the program folder.
-QString resolveWorkDirectory(const IniFile& settings, const QString& programFolder)
-{
-    QString text = CodePage::toText(TextRules::trimmed(settings.readString("TESSRA", "WorkDir")));
-    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (text.size() >= 2 && text.at(0).isLetter() && text.at(1) == QLatin1Char(':'))
-        text.remove(0, 2);
-    if (!text.isEmpty() && !QDir::isAbsolutePath(text)) {
-        while (text.startsWith(QLatin1Char('/')))
-            text.remove(0, 1);
-        text = QDir(programFolder).filePath(text);
-    }
-    QString folder = text.isEmpty() ? programFolder : QDir::cleanPath(text);
-    if (!QFileInfo(folder).isDir())
-        folder = programFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 QString nameOfStoredList(const QByteArray& stored)
 {
@@ -102,9 +87,11 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
         FSettings = std::make_shared<IniFile>(FileNames::findNoCase(FProgramFolder, QStringLiteral("SYSTEM.CFG")));
     FMachines.setProgramDirectory(FProgramFolder);
     FDocument = std::make_unique<ScaleListDocument>(FModel, FMachines, FSettings);
+    FRunner = std::make_unique<WorkflowRunner>(FStatusSink, FProgressModel, FInteraction);
 
     createWidgets();
     connectCommands();
+    connectRuns();
 
     FSkinsOn = Skin::available(this);
     FActions.ChangeSkin->setEnabled(FSkinsOn);
@@ -115,7 +102,7 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     }
 
     QDir::setCurrent(FProgramFolder);
-    FWorkDirectory = resolveWorkDirectory(*FSettings, FProgramFolder);
+    FWorkDirectory = WorkDirectory::resolve(FSettings.get(), FProgramFolder);
     QDir(FProgramFolder).mkpath(QStringLiteral("bak"));
     FFileList->setDirectory(FWorkDirectory);
     FFileList->setMask(QString::fromLatin1(fileListMask(ColDepartmentMark)));
@@ -123,6 +110,9 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     FMachines.setPerScaleFiles(FSettings->readBool("TESSRA", "FilterPLUChk", false));
     loadStartupLists();
     applyVisibility();
+    FOnlineIndicator = std::make_unique<OnlineIndicator>([this](int row) { return FModel.row(row).address(); });
+    connect(FOnlineIndicator.get(), &OnlineIndicator::statusText, FOnline, &QLabel::setText);
+    FOnlineIndicator->start();
     QDir(FProgramFolder).mkpath(QStringLiteral("DB"));
     updateCaption();
 
@@ -132,7 +122,11 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     });
 }
 
-TFerrumForm::~TFerrumForm() = default;
+TFerrumForm::~TFerrumForm()
+{
+    FOnlineIndicator.reset();
+    FRunner.reset();
+}
 
 void TFerrumForm::createWidgets()
 {
@@ -181,7 +175,8 @@ void TFerrumForm::createWidgets()
     FReverseTestDlg = new TReverseTestDlg(FSettings, this);
     FLineStatus = new TALinestatusfrm(FMachines, this);
     FStatusForm = new TStatusForm(this);
-    FProgressForm = new TProgressForm(this);
+    FProgressForm = new TProgressForm(FProgressModel, this);
+    FTestDlg = new TTestDlg(this);
     resize(1100, 700);
 }
 
@@ -199,6 +194,8 @@ void TFerrumForm::connectCommands()
     connect(a.DetectPort, &QAction::triggered, FDetectPortDlg, &QDialog::exec);
     connect(a.ReverseTest, &QAction::triggered, FReverseTestDlg, &QDialog::exec);
     connect(a.ViewLog, &QAction::triggered, this, &TFerrumForm::viewLog);
+    connect(a.TestNetwork, &QAction::triggered, this, &TFerrumForm::testNetwork);
+    connect(a.CycleTest, &QAction::triggered, this, &TFerrumForm::cycleTest);
     connect(a.ViewLogFile, &QAction::triggered, this, &TFerrumForm::viewLogFile);
     connect(a.LabelEditor, &QAction::triggered, this, &TFerrumForm::startLabelEditor);
     connect(a.PluManager, &QAction::triggered, this, &TFerrumForm::startPluManager);
@@ -221,6 +218,73 @@ void TFerrumForm::connectCommands()
         close();
     });
     connect(FTray->Exit, &QAction::triggered, this, &TFerrumForm::exitNow);
+}
+
+void TFerrumForm::connectRuns()
+{
+    // The sinks emit on the worker thread: these connections are queued.
+    connect(&FStatusSink, &TextStatusSink::runStarted, this, &TFerrumForm::showStatusWindow);
+    connect(&FStatusSink, &TextStatusSink::lineAdded, FStatusForm, &TStatusForm::AddLine);
+    connect(&FStatusSink, &TextStatusSink::lastLineReplaced, FStatusForm, &TStatusForm::ReplaceLastLine);
+    connect(&FStatusSink, &TextStatusSink::rowStateChanged, FStatusForm, &TStatusForm::SetRowState);
+    connect(FStatusForm, &TStatusForm::stopRequested, this, &TFerrumForm::stopRun);
+    connect(FProgressForm, &TProgressForm::stopRequested, this, &TFerrumForm::stopRun);
+
+    connect(&FInteraction, &QueuedInteraction::questionAsked, this, [this](int id, int, const QString& caption, const QString& text) {
+        FInteraction.Answer(id, UserDialogs::askYesNo(runDialogParent(), caption, text));
+    });
+    connect(&FInteraction, &QueuedInteraction::messageShown, this, [this](int id, int kind, const QString& caption, const QString& text) {
+        const UserDialogs::Kind shown = kind == int(Interaction::Kind::Error)     ? UserDialogs::Kind::Error
+                                        : kind == int(Interaction::Kind::Warning) ? UserDialogs::Kind::Warning
+                                                                                  : UserDialogs::Kind::Information;
+        UserDialogs::message(runDialogParent(), shown, caption, text);
+        FInteraction.Answer(id, true);
+    });
+    connect(&FInteraction, &QueuedInteraction::fileToOpen, this, [](const QString& path) { DesktopOpener::open(path); });
+}
+
+QWidget* TFerrumForm::runDialogParent()
+{
+    return FStatusForm->isVisible() ? static_cast<QWidget*>(FStatusForm) : static_cast<QWidget*>(this);
+}
+
+void TFerrumForm::showStatusWindow()
+{
+    static constexpr int kShownColumns[] = { ColRowNumber, ColDepartmentMark, ColDepartment, ColLabelScale, ColAddress };
+    std::array<int, 5> widths {};
+    for (size_t i = 0; i < widths.size(); ++i)
+        widths[i] = FGrid->columnWidth(kShownColumns[i]);
+    FStatusForm->ShowFor(FModel, widths);
+}
+
+void TFerrumForm::testNetwork()
+{
+    if (!FRunner->start(std::make_shared<NetworkTestWorkflow>(FDocument->snapshot(), FWorkDirectory)))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::cycleTest()
+{
+    FTestDlg->execute(FDocument->snapshot());
+}
+
+void TFerrumForm::stopRun()
+{
+    FRunner->requestStop();
+}
+
+QString TFerrumForm::onlineText() const
+{
+    return FOnline->text();
+}
+
+void TFerrumForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        stopRun();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TFerrumForm::applyVisibility()
@@ -398,13 +462,12 @@ void TFerrumForm::changeFont()
     QFont preset(CodePage::toText(current.name));
     if (current.size > 0)
         preset.setPointSize(current.size);
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, preset, this);
-    if (!chosen)
+    const std::optional<QFont> font = UserDialogs::chooseFont(this, preset);
+    if (!font)
         return;
     FormFont stored = current;
-    stored.name = CodePage::fromText(font.family());
-    stored.size = font.pointSize() > 0 ? font.pointSize() : current.size;
+    stored.name = CodePage::fromText(font->family());
+    stored.size = font->pointSize() > 0 ? font->pointSize() : current.size;
     writeMainWindowFont(*FSettings, stored);
     applyInterfaceFont();
     fitSplitter();
@@ -520,7 +583,7 @@ void TFerrumForm::dropFile(const QString& name)
 
 QString TFerrumForm::todaysLog() const
 {
-    return FileNames::findNoCase(FWorkDirectory, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".LOG"));
+    return DayLog::fileName(FWorkDirectory, QDate::currentDate());
 }
 
 void TFerrumForm::viewLogFile()
@@ -565,6 +628,8 @@ void TFerrumForm::closeEvent(QCloseEvent* event)
     }
     saveColumnWidths();
     FMachines.SetTaskTimer(false);
+    FOnlineIndicator->stop();
+    FRunner->requestStop();
     FTray->hide();
     event->accept();
     QApplication::quit();

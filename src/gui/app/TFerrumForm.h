@@ -5,6 +5,9 @@
 #include "app/StartupReport.h"
 #include "scalelist/ScaleListModel.h"
 #include "scalelist/TMachineList.h"
+#include "status/ProgressModel.h"
+#include "status/TextStatusSink.h"
+#include "workflow/QueuedInteraction.h"
 
 #include <QMainWindow>
 
@@ -12,6 +15,7 @@
 
 class FerrumTray;
 class IniFile;
+class OnlineIndicator;
 class QLabel;
 class QSplitter;
 class ScaleFileList;
@@ -24,10 +28,17 @@ class TDetectPortDlg;
 class TProgressForm;
 class TReverseTestDlg;
 class TStatusForm;
+class TTestDlg;
+class WorkflowRunner;
 
 // The main window: the scale list grid with the file list beside it, the menus, the three
 // toolbars, the status bar (column tips, the online indicator; a click opens the line status
 // view) and the tray icon. It creates the dialogs once and keeps them for the run.
+//
+// Scale workflows run on the WorkflowRunner's worker thread; what they report reaches the
+// transfer status window, the progress window and the message boxes through queued signals, so
+// this window never waits for a scale. Esc, closing the status window and Cancel in the progress
+// window ask the run to stop.
 //
 // Start-up (the settings are loaded before it is made): skin, work directory, "bak" and "DB"
 // folders, the file list, the per-scale file switch, the scale list named by SYSTEM.CFG and then
@@ -61,6 +72,12 @@ public:
     TDetectPortDlg* detectPortDialog() const { return FDetectPortDlg; }
     TReverseTestDlg* reverseTestDialog() const { return FReverseTestDlg; }
     TALinestatusfrm* lineStatusView() const { return FLineStatus; }
+    TTestDlg* cycleTestDialog() const { return FTestDlg; }
+    WorkflowRunner& runner() { return *FRunner; }
+    TextStatusSink& statusText() { return FStatusSink; }
+    ProgressModel& progress() { return FProgressModel; }
+    OnlineIndicator& onlineIndicator() { return *FOnlineIndicator; }
+    QString onlineText() const;
     QString programFolder() const { return FProgramFolder; }
     QString workDirectory() const { return FWorkDirectory; }
     QString statusTip() const;
@@ -83,15 +100,25 @@ public:
     // Logs.
     void viewLogFile();
     void viewLog();
+    // Network.
+    void testNetwork();
+    void cycleTest();
+    // Esc: the run in progress stops after the current scale.
+    void stopRun();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createWidgets();
+    void connectRuns();
+    void showStatusWindow();
+    // Where a question of a run is asked: the status window while it is shown.
+    QWidget* runDialogParent();
     void connectCommands();
     void applyVisibility();
     void loadStartupLists();
@@ -120,6 +147,11 @@ private:
     QString FWorkDirectory;
     ScaleListModel FModel;
     TMachineList FMachines;
+    TextStatusSink FStatusSink;
+    ProgressModel FProgressModel;
+    QueuedInteraction FInteraction;
+    std::unique_ptr<WorkflowRunner> FRunner;
+    std::unique_ptr<OnlineIndicator> FOnlineIndicator;
     std::unique_ptr<ScaleListDocument> FDocument;
     FerrumActions FActions;
     ScaleListGrid* FGrid = nullptr;
@@ -135,6 +167,7 @@ private:
     TALinestatusfrm* FLineStatus = nullptr;
     TStatusForm* FStatusForm = nullptr;
     TProgressForm* FProgressForm = nullptr;
+    TTestDlg* FTestDlg = nullptr;
     bool FSkinsOn = false;
     bool FShown = false;
     bool FExiting = false;

@@ -3,6 +3,7 @@
 #include "config/LanguageTable.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -124,6 +125,22 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fol
         return nextAnswer().toString();
     }
     return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+std::optional<QFont> chooseFont(QWidget* parent, const QFont& preset)
+{
+    if (script().on) {
+        script().shown.append(preset.family());
+        const QVariant answer = nextAnswer();
+        if (answer.typeId() != QMetaType::QFont)
+            return std::nullopt;
+        return answer.value<QFont>();
+    }
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, preset, parent);
+    if (!chosen)
+        return std::nullopt;
+    return font;
 }
 
 void setScripted(bool on)

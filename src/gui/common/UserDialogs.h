@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,7 +14,7 @@ class QWidget;
 //
 // Tests switch to scripted answers: nothing is shown, every text is recorded, and each question
 // takes the next queued answer (a bool for Yes/No, a QString for a prompt or a file dialog; an
-// empty queue answers No, Cancel or no file).
+// empty queue answers No, Cancel or no file; a font dialog takes a queued QFont).
 namespace UserDialogs {
 
 enum class Kind { Information, Warning, Error };
@@ -25,6 +26,8 @@ bool askYesNo(QWidget* parent, const QString& caption, const QString& text);
 std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial = {});
 QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+// A font dialog preset with a font; nothing when it is cancelled (scripted: a queued QFont).
+std::optional<QFont> chooseFont(QWidget* parent, const QFont& preset);
 
 // Test seam.
 void setScripted(bool on);

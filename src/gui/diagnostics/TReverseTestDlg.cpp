@@ -1,6 +1,5 @@
 #include "TReverseTestDlg.h"
 
-#include "app/LangFormat.h"
 #include "config/IniFile.h"
 #include "config/LanguageTable.h"
 #include "link/SerialPortName.h"
@@ -61,7 +60,7 @@ void TReverseTestDlg::openPort()
     FPort.setStopBits(QSerialPort::OneStop);
     FPort.setFlowControl(QSerialPort::NoFlowControl);
     if (device.isEmpty() || !FPort.open(QIODevice::ReadWrite)) {
-        FStatus->setText(LangFormat("sPortOpenError", { device, FPort.errorString() }));
+        FStatus->setText(GetLangText("sOpenPortError") + QLatin1Char(' ') + device + QStringLiteral(": ") + FPort.errorString());
         return;
     }
     FStatus->setText(GetLangText("Waiting"));

@@ -1,7 +1,8 @@
 #include "TProgressForm.h"
 
+#include "status/ProgressModel.h"
+
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TProgressForm::TProgressForm(QWidget* mainWindow)
+TProgressForm::TProgressForm(ProgressModel& model, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , FModel(model)
 {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(QStringLiteral("Down loading..."));
@@ -33,7 +35,6 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
     FBar = new QProgressBar(this);
     FBar->setObjectName(QStringLiteral("ProgressBar1"));
     FBar->setRange(0, 0);
-    FBar->setValue(0);
     FCancel = new QPushButton(QStringLiteral("Cancel"), this);
     FCancel->setObjectName(QStringLiteral("btnCancel"));
     FOk = new QPushButton(QStringLiteral("Ok"), this);
@@ -59,23 +60,27 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
 
     connect(FCancel, &QPushButton::clicked, this, [this] { closeByUser(true); });
     connect(FOk, &QPushButton::clicked, this, [this] { closeByUser(false); });
+    connect(&FModel, &ProgressModel::shown, this, &TProgressForm::showProgress);
+    connect(&FModel, &ProgressModel::statusChanged, this, &TProgressForm::showStatus);
+    connect(&FModel, &ProgressModel::countersChanged, this, &TProgressForm::showCounters);
+    connect(&FModel, &ProgressModel::closed, this, &QDialog::hide);
 }
 
-void TProgressForm::ShowProgress()
+void TProgressForm::showProgress()
 {
-    FState = Running;
     FStatus->clear();
     FStatus->setPalette(QPalette());
     FCancel->show();
     FOk->hide();
-    SetTotal(0);
+    showCounters(0, 0);
     show();
     raise();
 }
 
-void TProgressForm::ShowStatus(bool isError, const QString& text)
+void TProgressForm::showStatus(bool isError, const QString& text)
 {
-    if (FState == ClosedByUser)
+    // A text that comes in after the user closed the window is not shown.
+    if (FModel.state() == ProgressModel::Closed)
         return;
     FStatus->setText(text);
     setWindowTitle(text);
@@ -88,27 +93,19 @@ void TProgressForm::ShowStatus(bool isError, const QString& text)
         FCancel->hide();
         FOk->show();
         FOk->setDefault(true);
-        FState = ErrorShown;
     } else {
         FStatus->setPalette(QPalette());
         FOk->hide();
         FCancel->show();
-        FState = Running;
     }
 }
 
-void TProgressForm::SetTotal(int n)
+void TProgressForm::showCounters(int current, int total)
 {
-    FCurrent->setText(QStringLiteral("0"));
-    FTotal->setText(QString::number(n > 0 ? n : 0));
-    FBar->setRange(0, n > 0 ? n : 0);
-    FBar->setValue(0);
-}
-
-void TProgressForm::SetCurrent(int n)
-{
-    FCurrent->setText(QString::number(n));
-    FBar->setValue(qBound(FBar->minimum(), n, FBar->maximum()));
+    FCurrent->setText(QString::number(current));
+    FTotal->setText(QString::number(total));
+    FBar->setRange(0, total);
+    FBar->setValue(qBound(0, current, total));
 }
 
 QString TProgressForm::statusText() const
@@ -138,20 +135,12 @@ int TProgressForm::barMaximum() const
 
 void TProgressForm::closeByUser(bool stop)
 {
-    FState = ClosedByUser;
     if (stop)
         emit stopRequested();
-    hide();
-}
-
-void TProgressForm::closeEvent(QCloseEvent* event)
-{
-    if (FState != ClosedByUser)
-        closeByUser(FState == Running);
-    QDialog::closeEvent(event);
+    FModel.CloseByUser();
 }
 
 void TProgressForm::reject()
 {
-    closeByUser(FState == Running);
+    closeByUser(FModel.state() != ProgressModel::ErrorShown);
 }

@@ -2,30 +2,21 @@
 
 #include <QDialog>
 
+class ProgressModel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The small progress window of the broadcast ("Down loading..."): a status line, the current and
-// total packet counters, a bar, Cancel (which asks the run to stop) and, after an error, OK in
-// Cancel's place. While it is shown the main window takes no input.
+// The small progress window of the broadcast ("Down loading..."), the view of a ProgressModel
+// that the run fills: a status line, the current and total packet counters, a bar, Cancel (which
+// asks the run to stop) and, after an error, OK in Cancel's place. An error beeps and shows on
+// red, also as the caption. While it is shown the main window takes no input.
 class TProgressForm : public QDialog
 {
     Q_OBJECT
 public:
-    enum State { Running = 0, ErrorShown = 1, ClosedByUser = 2 };
+    TProgressForm(ProgressModel& model, QWidget* mainWindow);
 
-    explicit TProgressForm(QWidget* mainWindow);
-
-    // Shows the window with both counters at 0 and the state Running.
-    void ShowProgress();
-    // An error beeps, shows the text on red in the status line and as the caption and offers OK;
-    // any other text shows normally with Cancel. Ignored once the user has closed the window.
-    void ShowStatus(bool isError, const QString& text);
-    void SetTotal(int n);
-    void SetCurrent(int n);
-
-    State state() const { return FState; }
     QString statusText() const;
     QString currentText() const;
     QString totalText() const;
@@ -33,20 +24,23 @@ public:
     int barMaximum() const;
 
 signals:
+    // Cancel: the run in progress is to stop.
     void stopRequested();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    void showProgress();
+    void showStatus(bool isError, const QString& text);
+    void showCounters(int current, int total);
     void closeByUser(bool stop);
 
+    ProgressModel& FModel;
     QLabel* FStatus;
     QLabel* FCurrent;
     QLabel* FTotal;
     QProgressBar* FBar;
     QPushButton* FCancel;
     QPushButton* FOk;
-    State FState = Running;
 };

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -132,10 +133,15 @@ void TStatusForm::ShowFor(const ScaleListModel& list, const std::array<int, 5>& 
         for (int i = 0; i < 3; ++i)
             FGrid->item(row, i + 2)->setText(list.index(row, kCopied[i]).data().toString());
     }
+    // A column is never narrower than its title, which the header draws inside its margins.
+    const QFontMetrics titleMetrics(FGrid->horizontalHeader()->font());
+    const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, FGrid->horizontalHeader());
     int total = 0;
     for (int column = 0; column < 5; ++column) {
-        FGrid->setColumnWidth(column, widths[static_cast<size_t>(column)]);
-        total += widths[static_cast<size_t>(column)];
+        const QString title = FGrid->horizontalHeaderItem(column)->text();
+        const int width = qMax(widths[static_cast<size_t>(column)], titleMetrics.horizontalAdvance(title) + headerMargin + 4);
+        FGrid->setColumnWidth(column, width);
+        total += width;
     }
     FGrid->verticalHeader()->setDefaultSectionSize(qMax(FGrid->fontMetrics().height() + 6, 20));
     FText->clear();
@@ -145,7 +151,7 @@ void TStatusForm::ShowFor(const ScaleListModel& list, const std::array<int, 5>& 
     FFrame = 0;
     FAnimation.start();
 
-    const int gridWidth = total + FGrid->verticalScrollBar()->sizeHint().width() + 2 * FGrid->frameWidth() + 40;
+    const int gridWidth = total + FGrid->verticalScrollBar()->sizeHint().width() + 2 * FGrid->frameWidth() + 4;
     FSplitter->setSizes({ gridWidth, qMax(200, width() - gridWidth) });
     // Hidden, the main window takes no input; disabling it would disable this window too.
     if (FMainWindow) {

@@ -28,7 +28,7 @@ public:
 
     // Shows the window for a run: the texts of every row copied from the scale list, the states
     // and the text cleared, row 1 selected, the animation running. widths: the widths of the
-    // scale list columns 0, 1, 2, 4 and 6.
+    // scale list columns 0, 1, 2, 4 and 6 (a column whose title is wider takes the title's).
     void ShowFor(const ScaleListModel& list, const std::array<int, 5>& widths);
 
     // The state letter of a row (1..98): 'S', 'D', 'E', 'O', or a blank to clear it. The row

@@ -4,13 +4,22 @@
 
 #include "app/DemoSimulators.h"
 #include "app/TFerrumForm.h"
+#include "common/DesktopOpener.h"
+#include "link/TCommDlg.h"
+#include "link/TTestDlg.h"
 #include "scalelist/ScaleListGrid.h"
+#include "status/TStatusForm.h"
 
 #include "app/DemoHome.h"
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
+#include "link/SerialPortChoices.h"
+#include "scalelist/ScaleListDocument.h"
+#include "workflow/WorkflowRunner.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTableWidget>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
@@ -85,8 +94,45 @@ int main(int argc, char* argv[])
     window.show();
     settle();
     window.grid()->setPosition({ 3, 4 });
+    waitFor([&] { return window.onlineText().endsWith(QStringLiteral("online")); }, 5000);
     settle();
     if (!save(&window, output.filePath(QStringLiteral("main-window.png"))))
         return 1;
+
+    // The report a network test hands over is not opened here.
+    QString report;
+    DesktopOpener::setHandler([&report](const QString& path) {
+        report = path;
+        return true;
+    });
+    window.actions().TestNetwork->trigger();
+    if (!waitFor([&] { return !report.isEmpty() && !window.runner().isBusy(); }, 30000)) {
+        std::fprintf(stderr, "tessra-screenshots: the network test did not finish\n");
+        return 1;
+    }
+    TStatusForm* status = window.statusForm();
+    status->setGeometry(QRect(QPoint(0, 0), kWindowSize));
+    status->grid()->setCurrentCell(0, 1);
+    status->grid()->scrollToTop();
+    settle();
+    if (!save(status, output.filePath(QStringLiteral("network-test.png"))))
+        return 1;
+    status->close();
+    settle();
+
+    // Pictures of two dialogs, for checking their layout (not shown in the README).
+    TCommDlg* comm = window.commDialog();
+    comm->load(SerialPortChoices::systemPorts());
+    comm->show();
+    settle();
+    save(comm, output.filePath(QStringLiteral("check-comm-dialog.png")));
+    comm->hide();
+    TTestDlg* cycle = window.cycleTestDialog();
+    cycle->showFor(window.document().snapshot());
+    waitFor([&] { return cycle->slotState(3) != QChar(); }, 10000);
+    settle();
+    save(cycle, output.filePath(QStringLiteral("check-cycle-test.png")));
+    cycle->reject();
+    settle();
     return 0;
 }
