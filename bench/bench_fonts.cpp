@@ -8,6 +8,8 @@
 #include "images/GlyphRenderer.h"
 #include "images/ImageSettings.h"
 #include "images/LfzkLibrary.h"
+#include "status/ProgressSink.h"
+#include "workflow/StopToken.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +25,14 @@
 namespace {
 
 constexpr int kRounds = 5;
+
+class NoProgress : public ProgressSink
+{
+public:
+    void ShowStatus(bool, const QString&) override { }
+    void SetTotal(int) override { }
+    void SetCurrent(int) override { }
+};
 
 // The GB2312 Chinese characters: rows 0xB0 to 0xF7, without the five empty cells 0xD7FA..0xD7FE.
 QList<quint16> chineseCharacters()
@@ -114,7 +124,8 @@ int main(int argc, char* argv[])
     QTemporaryDir home;
     ImageSettings settings;
     settings.programFolder = home.path() + QLatin1Char('/');
-    const std::atomic<bool> stop { false };
+    NoProgress progress;
+    const StopToken stop;
 
     const QList<quint16> lfzk = chineseCharacters();
     const QStringList lfzkTexts = decoded(lfzk);
@@ -129,13 +140,13 @@ int main(int argc, char* argv[])
     qsizetype tableSize = 0;
     for (int round = 0; round < kRounds; ++round) {
         lfzkBuilt.push_back(timed([&] {
-            if (!LfzkLibrary::build(settings, lfzk, lfzk.size(), {}, stop))
+            if (!LfzkLibrary::build(settings, lfzk, lfzk.size(), progress, stop))
                 std::abort();
         }));
         lfzkBare.push_back(timed([&] { lfzkSize = bareLoop(lfzkTexts, lfzkFont, 24, 24, true).size(); }));
         QFile::remove(settings.imagePath(QStringLiteral("16H16.fnt")));
         tableBuilt.push_back(timed([&] {
-            if (!fonts.build(5, 5, {}, stop))
+            if (!fonts.build(5, 5, progress, stop))
                 std::abort();
         }));
         tableBare.push_back(timed([&] { tableSize = bareLoop(tableTexts, tableFont, 16, 16, false).size(); }));

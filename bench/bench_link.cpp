@@ -1,9 +1,11 @@
 // Block writes through TPBusComm over UDP on loopback, against the same number of 261-byte
 // request / 1-byte reply round trips between two plain sockets. TPBusComm writes once to the
 // simulated scale and once to the plain responder, which tells the link's own cost from the
-// simulator's. All three run in the same process in alternating rounds, so a busy machine slows
-// them alike: once on whatever CPUs the system picks, once with everything pinned to CPU 0
+// simulator's. All three run in the same process in short alternating rounds, so a busy machine
+// slows them alike: once on whatever CPUs the system picks, once with everything pinned to CPU 0
 // (between idle CPUs of a virtual machine a round trip is dominated by waking the other CPU).
+// Unpinned, the system puts each answering thread on the client's CPU or on another one, so
+// that ratio swings from run to run with where they landed; the pinned one does not.
 // Prints figures only; never fails on time.
 
 #include "FaultPlan.h"
@@ -16,8 +18,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int RoundTrips = 20000;
-constexpr int Rounds = 10;
+constexpr int Rounds = 100;
 constexpr int PerRound = RoundTrips / Rounds;
 const char* const RawHost = "127.0.33.1";
 const char* const ScaleHost = "127.0.33.2";
@@ -117,50 +117,43 @@ double writeRound(TPBusComm& link, int count, int& block)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// The simulator's UDP front end on a thread of its own, and a connected TPBusComm.
+// The simulator's UDP front end (it answers on a thread of its own) and a connected TPBusComm.
 class LinkToSimulator
 {
 public:
-    LinkToSimulator()
+    LinkToSimulator() : FDevice(config()), FScale(FDevice, FFaults), FFrontEnd(FScale)
     {
-        FScaleThread = std::thread([this] {
-            // The loop first: it gives this thread the event dispatcher the socket registers with.
-            QEventLoop loop;
-            ScaleConfig config;
-            config.serialNo = 12345678;
-            ScaleDevice device(config);
-            FaultPlan faults;
-            SimulatedScale scale(device, faults);
-            UdpFrontEnd frontEnd(scale);
-            QString error;
-            FListening = frontEnd.listen(QHostAddress(QString::fromLatin1(ScaleHost)), Port, &error);
-            if (!FListening)
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-            FLoop = &loop;
-            loop.exec();
-        });
-        while (!FLoop)
-            QThread::msleep(1);
+        QString error;
+        if (!FFrontEnd.listen(QHostAddress(QString::fromLatin1(ScaleHost)), Port, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return;
+        }
         FLink.setMode(TPBusComm::tmTCPIP);
         FLink.OpenLink(true, ScaleHost, Port);
-        FConnected = FListening && FLink.Connect(AddressToScaleNo(ScaleHost, true));
+        FConnected = FLink.Connect(AddressToScaleNo(ScaleHost, true));
         FLink.setBlockData(QByteArray(256, '\x5A'));
     }
     ~LinkToSimulator()
     {
         if (FConnected)
             FLink.Disconnect(AddressToScaleNo(ScaleHost, true));
-        QMetaObject::invokeMethod(FLoop.load(), &QEventLoop::quit, Qt::QueuedConnection);
-        FScaleThread.join();
     }
     bool ready() const { return FConnected; }
 
     double round(int count) { return writeRound(FLink, count, FBlock); }
 
 private:
-    std::atomic<QEventLoop*> FLoop { nullptr };
-    std::atomic<bool> FListening { false };
-    std::thread FScaleThread;
+    static ScaleConfig config()
+    {
+        ScaleConfig config;
+        config.serialNo = 12345678;
+        return config;
+    }
+
+    ScaleDevice FDevice;
+    FaultPlan FFaults;
+    SimulatedScale FScale;
+    UdpFrontEnd FFrontEnd;
     TPBusComm FLink;
     bool FConnected = false;
     int FBlock = 0;
@@ -205,8 +198,6 @@ void report(const char* label)
 
 int main(int argc, char* argv[])
 {
-    // Qt's own event dispatcher: lighter per packet than the GLib one.
-    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     std::printf("%d round trips each in %d alternating rounds (261-byte packet, 1-byte reply)\n", RoundTrips, Rounds);
     report("unpinned");

@@ -9,6 +9,7 @@
 #include "LangCommand.h"
 #include "PingCommand.h"
 #include "SettingsCommand.h"
+#include "TestNetworkCommand.h"
 
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildLfzkCommand>());
     commands.push_back(std::make_unique<LfzkCodeCommand>());
     commands.push_back(std::make_unique<BuildLabelCommand>());
+    commands.push_back(std::make_unique<TestNetworkCommand>());
     return commands;
 }
 

@@ -7,21 +7,9 @@
 #include "link/ScaleNumber.h"
 #include "link/SerialPortName.h"
 #include "link/TPBusComm.h"
-#include "status/StatusSink.h"
+#include "status/TextStatusSink.h"
 
 namespace {
-
-class PrintingStatusSink : public StatusSink
-{
-public:
-    explicit PrintingStatusSink(QTextStream& out) : FOut(out) {}
-    void AddLine(const QString& line) override { FOut << line << '\n'; }
-    void SetRowState(int, RowState) override {}
-    void ShowCount(const QString&, int, int) override {}
-
-private:
-    QTextStream& FOut;
-};
 
 const char* pluClassName(int pluClass)
 {
@@ -95,7 +83,8 @@ int PingCommand::execute(const QStringList& arguments, QTextStream& out, QTextSt
             out << "connect: failed\n";
         } else {
             out << "connect: ok\n";
-            PrintingStatusSink status(out);
+            TextStatusSink status;
+            QObject::connect(&status, &TextStatusSink::lineAdded, [&out](const QString& line) { out << line << '\n'; });
             ScaleCapabilities caps;
             const bool capsRead = ReadCapabilities(link, caps, status, 0);
             if (capsRead)

@@ -2,6 +2,7 @@
 
 SimulatedScale::Outcome SimulatedScale::process(QByteArrayView packet, std::optional<qint32> linkNumber)
 {
+    const std::lock_guard lock(FLock);
     ++FStatistics.received;
     Outcome outcome;
     if (FFaults.strikes(FailureMode::Drop)) {
@@ -37,4 +38,10 @@ SimulatedScale::Outcome SimulatedScale::process(QByteArrayView packet, std::opti
     outcome.reply = true;
     ++FStatistics.replies;
     return outcome;
+}
+
+SimulatedScale::Statistics SimulatedScale::statistics() const
+{
+    const std::lock_guard lock(FLock);
+    return FStatistics;
 }

@@ -6,10 +6,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <mutex>
 #include <optional>
 
 // A ScaleDevice behind its failure modes: what a front end hands a received packet to, and what
-// tells it the bytes to send back (before serial framing) and when.
+// tells it the bytes to send back (before serial framing) and when. Front ends on several
+// threads share one scale: it takes one packet at a time, so the device, the fault plan's
+// draws and the transcript see the packets in one order.
 class SimulatedScale
 {
 public:
@@ -30,9 +33,10 @@ public:
     SimulatedScale(ScaleDevice& device, FaultPlan& faults) : FDevice(device), FFaults(faults) {}
 
     Outcome process(QByteArrayView packet, std::optional<qint32> linkNumber);
-    const Statistics& statistics() const { return FStatistics; }
+    Statistics statistics() const;
 
 private:
+    mutable std::mutex FLock;
     ScaleDevice& FDevice;
     FaultPlan& FFaults;
     Statistics FStatistics;

@@ -2,11 +2,26 @@
 
 #include "SimulatedScale.h"
 
-#include <QTimer>
+#include <QByteArray>
+#include <QDeadlineTimer>
 
-UdpFrontEnd::UdpFrontEnd(SimulatedScale& scale, QObject* parent) : QObject(parent), FScale(scale)
+#include <deque>
+
+namespace {
+
+constexpr qint64 MaxDatagram = 2048;
+
+struct HeldReply {
+    QDeadlineTimer due;
+    QByteArray bytes;
+    DatagramSocket::Endpoint peer;
+};
+
+} // namespace
+
+UdpFrontEnd::~UdpFrontEnd()
 {
-    connect(&FSocket, &QUdpSocket::readyRead, this, &UdpFrontEnd::readPending);
+    stop();
 }
 
 bool UdpFrontEnd::listen(const QHostAddress& address, quint16 port, QString* error)
@@ -17,27 +32,41 @@ bool UdpFrontEnd::listen(const QHostAddress& address, quint16 port, QString* err
     }
     if (address.protocol() == QAbstractSocket::IPv4Protocol)
         FLinkNumber = static_cast<qint32>(address.toIPv4Address());
+    FStopping = false;
+    FThread = std::thread([this] { run(); });
     return true;
 }
 
-void UdpFrontEnd::readPending()
+void UdpFrontEnd::stop()
 {
-    // One datagram per notification: the notifier fires again while more are waiting, and
-    // neither sizing the datagram first nor reading until the socket is empty costs a system call.
-    char buffer[2048];
-    QHostAddress peer;
-    quint16 peerPort = 0;
-    const qint64 size = FSocket.readDatagram(buffer, sizeof buffer, &peer, &peerPort);
-    if (size < 0)
-        return;
-    const SimulatedScale::Outcome outcome = FScale.process(QByteArrayView(buffer, size), FLinkNumber);
-    if (!outcome.reply)
-        return;
-    if (outcome.delayMs > 0) {
-        QTimer::singleShot(outcome.delayMs, this, [this, bytes = outcome.bytes, peer, peerPort] {
-            FSocket.writeDatagram(bytes, peer, peerPort);
-        });
-    } else {
-        FSocket.writeDatagram(outcome.bytes, peer, peerPort);
+    FStopping = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void UdpFrontEnd::run()
+{
+    // Every reply is held back equally long, so they fall due in the order they were made.
+    std::deque<HeldReply> held;
+    char buffer[MaxDatagram];
+    while (!FStopping.load(std::memory_order_relaxed)) {
+        while (!held.empty() && held.front().due.hasExpired()) {
+            FSocket.sendTo(held.front().bytes, held.front().peer);
+            held.pop_front();
+        }
+        int waitMs = StopCheckMs;
+        if (!held.empty())
+            waitMs = static_cast<int>(qBound<qint64>(1, held.front().due.remainingTime(), qint64(StopCheckMs)));
+        DatagramSocket::Endpoint peer;
+        const qint64 size = FSocket.receive(buffer, sizeof buffer, waitMs, &peer);
+        if (size < 0)
+            continue;
+        SimulatedScale::Outcome outcome = FScale.process(QByteArrayView(buffer, size), FLinkNumber);
+        if (!outcome.reply)
+            continue;
+        if (outcome.delayMs > 0)
+            held.push_back({ QDeadlineTimer(outcome.delayMs, Qt::PreciseTimer), std::move(outcome.bytes), peer });
+        else
+            FSocket.sendTo(outcome.bytes, peer);
     }
 }

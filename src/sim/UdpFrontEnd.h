@@ -1,27 +1,44 @@
 #pragma once
 
-#include <QHostAddress>
-#include <QObject>
-#include <QUdpSocket>
+#include "link/DatagramSocket.h"
 
+#include <QHostAddress>
+#include <QString>
+
+#include <atomic>
 #include <optional>
+#include <thread>
 
 class SimulatedScale;
 
 // A simulated scale's UDP side: every datagram to the bound address is one packet; the reply
 // goes back to the sender. The scale answers connects with the number of the bound IPv4 address.
-class UdpFrontEnd : public QObject
+//
+// Each bound address has a thread of its own blocked in the receive, so a packet costs one
+// receive and one send system call rather than an event loop's wake-up and two socket calls.
+// The receive wakes every StopCheckMs to see whether to stop.
+class UdpFrontEnd
 {
-    Q_OBJECT
 public:
-    explicit UdpFrontEnd(SimulatedScale& scale, QObject* parent = nullptr);
+    static constexpr int StopCheckMs = 50;
 
+    explicit UdpFrontEnd(SimulatedScale& scale) : FScale(scale) {}
+    ~UdpFrontEnd();
+    UdpFrontEnd(const UdpFrontEnd&) = delete;
+    UdpFrontEnd& operator=(const UdpFrontEnd&) = delete;
+
+    // Binds the address and starts answering on the front end's thread.
     bool listen(const QHostAddress& address, quint16 port, QString* error);
+    // Stops answering and returns once the thread has ended; replies still held back by the
+    // delay are not sent.
+    void stop();
 
 private:
-    void readPending();
+    void run();
 
     SimulatedScale& FScale;
-    QUdpSocket FSocket;
+    DatagramSocket FSocket;
     std::optional<qint32> FLinkNumber;
+    std::atomic<bool> FStopping { false };
+    std::thread FThread;
 };

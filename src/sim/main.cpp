@@ -16,7 +16,7 @@
 
 int main(int argc, char* argv[])
 {
-    // Qt's own event dispatcher: lighter per packet than the GLib one.
+    // Qt's own event dispatcher: lighter per serial read than the GLib one.
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
@@ -75,7 +75,9 @@ int main(int argc, char* argv[])
     out << "tessra-scale-sim: ready" << Qt::endl;
     app.exec();
 
-    const SimulatedScale::Statistics& statistics = scale.statistics();
+    // The UDP front ends' threads end before the figures are read and the state is saved.
+    udpEnds.clear();
+    const SimulatedScale::Statistics statistics = scale.statistics();
     err << "tessra-scale-sim: received " << statistics.received << ", dropped " << statistics.dropped << ", refused "
         << statistics.refused << ", corrupted " << statistics.corrupted << ", replies " << statistics.replies << Qt::endl;
     if (!options->stateDirectory.isEmpty() && !StateDirectory::save(options->stateDirectory, device.data(), &error)) {

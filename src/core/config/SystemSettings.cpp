@@ -78,7 +78,7 @@ SystemSettings SystemSettings::load(const QString& programFolder)
     IniFile& ini = *s.SettingsFile;
 
     s.CompanyID = TextRules::asciiUpper(ini.readString("Version", "CompanyID"));
-    s.ScaleModel = "LS";
+    s.ScaleModel.set("LS");
 
     for (const AddressKey& entry : kAddressKeys)
         s.Address.*entry.field = ini.readInteger("Address", entry.key, s.Address.*entry.field);

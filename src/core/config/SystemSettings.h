@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuardedText.h"
 #include "IniFile.h"
 #include "LanguageTable.h"
 #include "MemoryMap.h"
@@ -20,7 +21,8 @@ struct SystemSettings {
 
     QString ProgramFolder; // with a trailing separator
     QByteArray CompanyID; // upper-case
-    QByteArray ScaleModel = "LS"; // replaced by the series a scale reports when connecting
+    // "LB", "LS" or "LP": replaced by the series each capability read reports, on the worker thread.
+    GuardedText ScaleModel { "LS" };
     MemoryMap Address;
     FontAreaTable FontAreaBase = emptyFontAreaTable();
     FontAreaTable FontAreaBaseExt = emptyFontAreaTable();

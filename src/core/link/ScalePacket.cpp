@@ -6,8 +6,20 @@ namespace ScalePacket {
 
 quint16 checksum(const quint8* packet)
 {
-    quint32 sum = 0;
-    for (int i = 0; i < ChecksumOffset; ++i)
+    // Eight bytes at a time, in four 16-bit lanes that each take two bytes per step: after the
+    // 32 whole words of a packet a lane holds at most 32 × 510 and all four at most 65280, so
+    // no lane overflows into the next and the multiplication folds them into the top 16 bits.
+    constexpr quint64 EvenBytes = 0x00FF00FF00FF00FFull;
+    constexpr int Words = ChecksumOffset / 8;
+    static_assert(Words * 510 * 4 < 65536);
+    quint64 lanes = 0;
+    for (int w = 0; w < Words; ++w) {
+        quint64 word;
+        std::memcpy(&word, packet + 8 * w, sizeof word);
+        lanes += (word & EvenBytes) + ((word >> 8) & EvenBytes);
+    }
+    quint32 sum = static_cast<quint32>((lanes * 0x0001000100010001ull) >> 48);
+    for (int i = 8 * Words; i < ChecksumOffset; ++i)
         sum += packet[i];
     return static_cast<quint16>(sum);
 }

@@ -416,10 +416,10 @@ void TPBusComm::Abort()
     FStopRequested.store(true);
 }
 
-void TPBusComm::trace(const QByteArray& line)
+void TPBusComm::trace(QByteArrayView line)
 {
     if (FDebugTrace != 0)
-        FTrace.append(line);
+        FTrace.append(line.toByteArray());
 }
 
 void TPBusComm::traceDump(QByteArrayView bytes)

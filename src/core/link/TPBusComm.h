@@ -140,7 +140,7 @@ private:
     int classifyReply() const;
     bool fail();
     UdpTransport& udp();
-    void trace(const QByteArray& line);
+    void trace(QByteArrayView line);
     void traceDump(QByteArrayView bytes);
     void saveTrace();
 

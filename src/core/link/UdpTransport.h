@@ -1,24 +1,18 @@
 #pragma once
 
+#include "DatagramSocket.h"
 #include "Transport.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 
-#include <memory>
-
-class QUdpSocket;
-
 // Datagrams to one scale: the 261 packet bytes go out as one datagram to the destination, and
 // each datagram received is one chunk (cut to 2048 bytes, far more than the link keeps).
-// The socket is created on first use, on the thread that uses it. A wait polls the socket
-// itself, so an exchange costs one send, one poll and one read.
+// The socket is created on first use. A wait is a receive that blocks for at most one poll
+// slice, so an exchange whose reply comes within it costs one send and one receive.
 class UdpTransport final : public Transport
 {
 public:
-    UdpTransport();
-    ~UdpTransport() override;
-
     // Raises LinkError for a host text that is not an IPv4 or IPv6 address.
     void setDestination(const QByteArray& host, quint16 port);
 
@@ -29,11 +23,11 @@ public:
     void close() override;
 
 private:
-    QUdpSocket& socket();
-    bool waitReadable(int timeoutMs);
+    DatagramSocket& socket();
 
-    std::unique_ptr<QUdpSocket> FSocket;
+    DatagramSocket FSocket;
     QByteArray FHostText;
     QHostAddress FHost;
     quint16 FPort = 0;
+    DatagramSocket::Endpoint FDestination;
 };

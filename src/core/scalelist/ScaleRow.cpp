@@ -26,5 +26,6 @@ bool ScaleRow::isEmpty() const
 
 QByteArray ScaleRow::address() const
 {
-    return TextRules::trimmed(cell(ScaleListLayout::ColAddress));
+    const QByteArray text = TextRules::trimmed(cell(ScaleListLayout::ColAddress));
+    return TextRules::equalsNoCase(text, "NULL") ? QByteArray() : text;
 }

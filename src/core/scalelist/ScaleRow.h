@@ -18,7 +18,8 @@ struct ScaleRow {
     bool isEmpty() const;
     QByteArray department() const { return cell(ScaleListLayout::ColDepartment); }
     QByteArray labelScale() const { return cell(ScaleListLayout::ColLabelScale); }
-    // The address without surrounding blanks.
+    // The address without surrounding blanks. The text "NULL" (any case), which a short line of
+    // a list file leaves in the column, is no address: no workflow tries to reach a scale by it.
     QByteArray address() const;
     bool hasAddress() const { return !address().isEmpty(); }
     bool departmentMarked() const { return cell(ScaleListLayout::ColDepartmentMark) == "Y"; }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Where a scale workflow reports: the lines and row marks of the transfer status window in the
-// desktop program, printed lines in tessra-cli, a recording in tests.
+// Where a scale workflow reports: the transfer status window (a row mark per scale list row and a
+// running text) and the day's log. TextStatusSink keeps the text that the window shows and the
+// command line prints; tests record the calls.
 // Implementations are called on the thread that runs the workflow.
 class StatusSink
 {
@@ -13,9 +15,22 @@ public:
 
     virtual ~StatusSink() = default;
 
+    // A run begins: the window is shown with an empty text and no marks.
+    virtual void BeginRun() = 0;
+    // Appends a line; a text holding line breaks adds one line per part, an empty text an empty line.
     virtual void AddLine(const QString& line) = 0;
-    // row is the scale list row, 1..98.
+    // row is the scale list row, 1..98; it becomes the current row.
     virtual void SetRowState(int row, RowState state) = 0;
-    // Block progress: the display name of what is sent, the block number (from 1) and the count.
-    virtual void ShowCount(const QString& name, int index, int count) = 0;
+    // A counter that counts up in place: the text followed by "(n)" when total is below 1, else
+    // by "(n/total)"; for n below 2 a new line, otherwise it replaces the last line.
+    virtual void ShowCount(const QString& text, int n, int total) = 0;
+    // Two empty lines, the text, a blank and the current date and time, then two lines of 58 "*".
+    virtual void AddRunFooter(const QString& text) = 0;
+    // Appends the whole text to today's log in the work directory; false when it could not be
+    // written (the reason is added to the text).
+    virtual bool WriteDayLog() = 0;
+    // Appends one line to today's log, creating it when missing.
+    virtual bool AddDayLogLine(const QString& text) = 0;
+    // The whole text, line by line (reports save it).
+    virtual QStringList Lines() const = 0;
 };

@@ -42,6 +42,11 @@ private slots:
         QTest::newRow("all zero") << filledPacket('\0') << 0;
         QTest::newRow("bytes 0..258 all 0xFF") << filledPacket('\xFF') << 0x01FD;
         QTest::newRow("one byte") << QByteArray(1, '\x05') + QByteArray(260, '\0') << 5;
+        QByteArray counting(261, '\0');
+        for (int i = 0; i < 259; ++i)
+            counting[i] = static_cast<char>(i);
+        QTest::newRow("every byte its own value") << counting << 32640 + 0 + 1 + 2;
+        QTest::newRow("last summed byte") << QByteArray(258, '\0') + QByteArray("\x07\xFF\xFF", 3) << 7;
     }
     void checksum()
     {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "workflow/Interaction.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+// Interaction for tessra-cli: questions take the answer of --yes or --no, else are asked on the
+// terminal, else (input not a terminal) answered No; messages and the files a run hands over are
+// printed on the error stream, so the output stream carries only the status text.
+class ConsoleInteraction : public Interaction
+{
+public:
+    enum class Answer { Ask, Yes, No };
+
+    ConsoleInteraction(QTextStream& err, Answer answer);
+
+    // Takes "--yes" or "--no" out of the arguments; false when both are given.
+    static bool takeAnswerOption(QStringList& arguments, Answer& answer);
+
+    bool AskYesNo(Kind kind, const QString& caption, const QString& text) override;
+    void ShowMessage(Kind kind, const QString& caption, const QString& text) override;
+    void OpenFile(const QString& path) override;
+    // Questions are answered while the run waits; nothing is left pending.
+    void CancelPending() override {}
+
+private:
+    QTextStream& FErr;
+    Answer FAnswer;
+};

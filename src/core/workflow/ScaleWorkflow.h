@@ -1,0 +1,138 @@
+#pragma once
+
+#include "ScaleTarget.h"
+#include "Workflow.h"
+
+#include "scalelist/ScaleRow.h"
+#include "status/StatusSink.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+#include <optional>
+
+struct WorkflowContext;
+
+// How a scale workflow walks the scale list.
+struct ScaleLoopOptions {
+    enum class Rows {
+        Selected, // rows whose selection mark is "Y" and that have an address
+        AllWithAddress, // every row with an address, marked or not (the network test)
+    };
+    Rows rows = Rows::Selected;
+    // Set for a run started by a machine's task: only rows with exactly this address are taken.
+    QByteArray onlyAddress;
+    // Read the scale's capabilities right after the connect (the transfers do; the scale model
+    // of the settings then follows the scale).
+    bool readCapabilities = false;
+    // After the address line: two empty lines and "sStartAt" with the date and time (the
+    // transfers), instead of one empty line.
+    bool startTimeLines = false;
+    // The scale number sent instead of the one of the address (the network test sends 1234).
+    std::optional<qint32> fixedScaleNo;
+    // The line of a scale that ended well.
+    QByteArray successKey = "sOK";
+    // The text of the run's footer that the standard closing adds.
+    QByteArray footerKey;
+    // When no row was taken: the line "sCheckSelectionIpSn", also shown as a message.
+    bool warnWhenNothingTaken = false;
+};
+
+// The scale in hand: its row, the row's texts and how it is reached.
+struct ScaleVisit {
+    int Row = 0;
+    const ScaleRow& Texts;
+    ScaleTarget Target;
+    qint32 ScaleNo = 0; // the number connected with
+};
+
+// What a workflow's own steps for one scale came to.
+struct StepResult {
+    bool Ok = true;
+    // The line added when the steps failed; empty when they reported the failure themselves.
+    QByteArray MessageKey;
+    // The failure ends the whole run (after the closing lines), not only this scale.
+    bool EndsRun = false;
+
+    static StepResult success() { return {}; }
+    static StepResult failure(const QByteArray& messageKey = "sCommunicateError") { return { false, messageKey, false }; }
+    static StepResult fatal(const QByteArray& messageKey) { return { false, messageKey, true }; }
+};
+
+// What a run came to, for the closing steps and the callers.
+struct RunSummary {
+    bool LinkOpened = false;
+    bool Stopped = false; // the user stopped the run
+    bool Ended = false; // a step ended the run
+    QList<QPair<int, StatusSink::RowState>> Results; // the rows taken, in order, with their marks
+
+    int taken() const { return static_cast<int>(Results.size()); }
+    // At least one row was taken and every one ended "O", without a stop.
+    bool allDone() const;
+};
+
+// The one loop over the scale list that every scale workflow runs (network test, download,
+// broadcast's checks, updates, account upload, reports, parameter and hotkey transfers).
+// A workflow derives from this, chooses its ScaleLoopOptions and adds its own work through the
+// hooks below; the loop itself is never copied.
+//
+// run() does, on the worker thread:
+//   1. BeginRun on the status sink (the status window opens empty); BeforeRun.
+//   2. Link set-up from SYSTEM.CFG (LinkSettings::applyTo: broadcast off, port, speed, retry
+//      interval and count), then PrepareLink. The link opens in serial mode when any row the run
+//      takes has a valid serial number, so the serial port opens once for the whole run and only when
+//      it is needed; IP scales are still reached over UDP port 5001. A port that cannot be opened
+//      adds the line "sOpenPortError" with the port and the reason and goes to step 5.
+//   3. For each row 1..98: a stop request ends the loop (rows not reached keep no mark). A row
+//      the run does not take is marked "S". Otherwise: a line of 58 "-", "sDeptment" and the
+//      department, "sLabelScale" and the label-scale name; an address that cannot name a scale
+//      (ScaleTarget) is marked "S" with "sInvalidSerialNo"; then "sSerialNo" and the address,
+//      the start lines, mark "D", "sConnect..." and the connect (failure: "E" and
+//      "sConnect...sError"); the capability read when the options ask (failure: "E" and
+//      "sCommunicateError"); ScaleSteps (failure: "E" and its message); "sDisconnect..." and the
+//      disconnect (success: "O" and the success text; failure: "E" and "sDisconnect...sError").
+//      An exception out of the steps marks the scale "E" with its message, disconnects quietly
+//      and goes on. After a scale that did not end "O", a stop request ends the loop.
+//      ScaleFinished is told every taken row's mark.
+//   4. The link is closed (OpenLink(false) in the mode of step 2).
+//   5. AfterRun: by default the run's footer (footerKey) and the day's log.
+class ScaleWorkflow : public Workflow
+{
+public:
+    ScaleWorkflow(ScaleListSnapshot list, ScaleLoopOptions options);
+
+    bool run(WorkflowContext& context) final;
+
+    const ScaleListSnapshot& list() const { return FList; }
+    const ScaleLoopOptions& options() const { return FOptions; }
+    // Of the last run.
+    const RunSummary& summary() const { return FSummary; }
+    // Whether the run takes the row (by the options, its selection mark and its address).
+    bool takesRow(const ScaleRow& row) const;
+
+protected:
+    // Per-run preparation before the link is touched (images every scale shares, questions to
+    // the user). False ends the run at once: no link, no marks, no closing lines.
+    virtual bool BeforeRun(WorkflowContext& context);
+    // After the standard link set-up, before the link opens: a run's own retry interval or count.
+    virtual void PrepareLink(WorkflowContext& context);
+    // The workflow's own reads and writes with one connected scale (after the capability read
+    // when the options ask for it). Block counters go through status.ShowCount, progress
+    // through context.progress; long loops test context.stopRequested().
+    virtual StepResult ScaleSteps(WorkflowContext& context, const ScaleVisit& visit) = 0;
+    // Every taken row's mark once its scale is done (a machine's task records its Result here).
+    virtual void ScaleFinished(WorkflowContext& context, const ScaleVisit& visit, StatusSink::RowState state);
+    // Closing lines after the link is closed: by default the footer with the text of footerKey
+    // and the day's log.
+    virtual void AfterRun(WorkflowContext& context, const RunSummary& summary);
+    // The number of characters of the LFZK character table, for the capability read.
+    virtual int LfzkTableSize(WorkflowContext& context) const;
+
+private:
+    StatusSink::RowState visitScale(WorkflowContext& context, const ScaleVisit& visit);
+
+    ScaleListSnapshot FList;
+    ScaleLoopOptions FOptions;
+    RunSummary FSummary;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+struct WorkflowContext;
+
+// A job for the WorkflowRunner: a plain object whose run() is executed on the worker thread,
+// one at a time. Scale workflows derive from ScaleWorkflow, which walks the scale list; other
+// jobs that hold a link (the cycle test) derive from this directly.
+class Workflow
+{
+public:
+    virtual ~Workflow() = default;
+
+    // A short name for messages ("test-network").
+    virtual QString name() const = 0;
+    // True when everything the run set out to do succeeded.
+    virtual bool run(WorkflowContext& context) = 0;
+};

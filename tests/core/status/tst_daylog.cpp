@@ -1,0 +1,146 @@
+#include "config/CodePage.h"
+#include "status/DayLog.h"
+#include "status/TextStatusSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+// The day's log: named by the date in the work directory, created by the first run of the day,
+// appended to by the next ones, always one encoding (UTF-8 with a byte-order mark).
+namespace {
+
+const QByteArray Mark("\xEF\xBB\xBF");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestDayLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { CodePage::select("windows-1252", false); }
+
+    void firstAndSecondRunOfADay()
+    {
+        QTemporaryDir work;
+        QDateTime now(QDate(2026, 12, 10), QTime(9, 0, 0));
+        TextStatusSink sink;
+        sink.setClock([&now] { return now; });
+        sink.setWorkDirectory([&work] { return work.path(); });
+        const QString path = QDir(work.path()).filePath(QStringLiteral("20261210.LOG"));
+        QCOMPARE(sink.dayLogPath(), path);
+
+        sink.BeginRun();
+        sink.AddLine(QStringLiteral("Déjà vu 秤"));
+        QVERIFY(sink.WriteDayLog());
+        QCOMPARE(readAll(path), Mark + QStringLiteral("Déjà vu 秤\r\n").toUtf8());
+
+        now = now.addSecs(3600);
+        sink.BeginRun();
+        sink.AddLine(QStringLiteral("second\r\nrun"));
+        QVERIFY(sink.WriteDayLog());
+        QCOMPARE(readAll(path), Mark + QStringLiteral("Déjà vu 秤\r\nsecond\r\nrun\r\n").toUtf8());
+
+        now = now.addDays(1);
+        QVERIFY(sink.WriteDayLog());
+        QCOMPARE(readAll(QDir(work.path()).filePath(QStringLiteral("20261211.LOG"))), Mark + "second\r\nrun\r\n");
+    }
+
+    void logOfAnOlderProgramBecomesUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("code page") << QByteArray("caf\xE9\r\n") << QStringLiteral("café\r\n");
+        QTest::newRow("UTF-16LE with its mark") << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8) << QStringLiteral("a\r\n");
+        QTest::newRow("last line without its end") << QByteArray("old") << QStringLiteral("old\r\n");
+        QTest::newRow("empty file") << QByteArray() << QString();
+    }
+    void logOfAnOlderProgramBecomesUtf8()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(QString, text);
+        QTemporaryDir work;
+        const QString path = work.filePath(QStringLiteral("20261210.LOG"));
+        writeAll(path, old);
+        QVERIFY(DayLog::append(path, { QStringLiteral("new") }));
+        QCOMPARE(readAll(path), Mark + (text + QStringLiteral("new\r\n")).toUtf8());
+    }
+
+    void logNamedInAnotherCaseIsTaken()
+    {
+        QTemporaryDir work;
+        writeAll(work.filePath(QStringLiteral("20261210.log")), Mark + "one\r\n");
+        const QString path = DayLog::fileName(work.path(), QDate(2026, 12, 10));
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("20261210.log"));
+        QVERIFY(DayLog::append(path, { QStringLiteral("two") }));
+        QCOMPARE(readAll(path), Mark + "one\r\ntwo\r\n");
+    }
+
+    void addDayLogLineCreatesAndAppends()
+    {
+        QTemporaryDir work;
+        TextStatusSink sink;
+        sink.setClock([] { return QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)); });
+        sink.setWorkDirectory([&work] { return work.path(); });
+        sink.AddLine(QStringLiteral("not in the log"));
+        QVERIFY(sink.AddDayLogLine(QStringLiteral("Schedule: download PLU")));
+        QVERIFY(sink.AddDayLogLine(QStringLiteral("Schedule: upload account")));
+        QCOMPARE(readAll(work.filePath(QStringLiteral("20260203.LOG"))),
+                 Mark + "Schedule: download PLU\r\nSchedule: upload account\r\n");
+    }
+
+    void logThatCannotBeWrittenIsSaid()
+    {
+        QTemporaryDir work;
+        TextStatusSink sink;
+        const QString missing = work.filePath(QStringLiteral("gone"));
+        sink.setWorkDirectory([&missing] { return missing; });
+        sink.AddLine(QStringLiteral("sOK"));
+        QVERIFY(!sink.WriteDayLog());
+        QCOMPARE(sink.Lines().size(), 2);
+        QVERIFY(sink.Lines().last().startsWith(QStringLiteral("sDayLogWriteError ")));
+        QVERIFY(sink.Lines().last().contains(QStringLiteral("gone")));
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void appendsFromTwoThreadsKeepWholeLines()
+    {
+        QTemporaryDir work;
+        const QString path = work.filePath(QStringLiteral("20261210.LOG"));
+        const auto writer = [&path](char tag) {
+            for (int i = 0; i < 100; ++i)
+                DayLog::append(path, { QString(40, QLatin1Char(tag)), QString(40, QLatin1Char(tag)) });
+        };
+        std::thread first(writer, 'a');
+        std::thread second(writer, 'b');
+        first.join();
+        second.join();
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.startsWith(Mark));
+        const QList<QByteArray> lines = bytes.mid(Mark.size()).split('\n');
+        QCOMPARE(lines.size(), 401);
+        for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+            QVERIFY(lines[i] == QByteArray(40, 'a') + '\r' || lines[i] == QByteArray(40, 'b') + '\r');
+            QCOMPARE(lines[i + 1], lines[i]);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDayLog)
+#include "tst_daylog.moc"
