@@ -4,6 +4,7 @@
 #include "BuildPluCommand.h"
 #include "BuildSmallCommand.h"
 #include "Command.h"
+#include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
 #include "LangCommand.h"
@@ -29,11 +30,12 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<PingCommand>());
     commands.push_back(std::make_unique<BuildPluCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
+    commands.push_back(std::make_unique<TestNetworkCommand>());
     commands.push_back(std::make_unique<BuildFontsCommand>());
     commands.push_back(std::make_unique<BuildLfzkCommand>());
     commands.push_back(std::make_unique<LfzkCodeCommand>());
     commands.push_back(std::make_unique<BuildLabelCommand>());
-    commands.push_back(std::make_unique<TestNetworkCommand>());
+    commands.push_back(std::make_unique<DownloadCommand>());
     return commands;
 }
 

@@ -220,9 +220,13 @@ void ApplyGridFilterTexts()
 
 void ApplyFormFont(QWidget* form, int size, const IniFile& settings)
 {
+    ApplyFormFont(form, readFormFont(settings, size));
+}
+
+void ApplyFormFont(QWidget* form, const FormFont& font)
+{
     if (!form)
         return;
-    const FormFont font = readFormFont(settings, size);
     const QString family = CodePage::toText(font.name);
     forEachOwned(form, false, [&](QObject* object) {
         auto* widget = qobject_cast<QWidget*>(object);

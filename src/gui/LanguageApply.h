@@ -2,6 +2,7 @@
 
 class IniFile;
 class LanguageTable;
+struct FormFont;
 class QWidget;
 
 // Translates a window from its section of the language file. The section is the window's
@@ -41,3 +42,5 @@ void ApplyGridFilterTexts();
 // effect here.
 void ApplyFormFont(QWidget* form, int size);
 void ApplyFormFont(QWidget* form, int size, const IniFile& settings);
+// The same with a font already read (the main window reads its own defaults).
+void ApplyFormFont(QWidget* form, const FormFont& font);

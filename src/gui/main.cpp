@@ -1,21 +1,20 @@
-#include "LanguageApply.h"
-#include "MainWindowShell.h"
-
-#include "config/ProgramFolder.h"
-#include "app/Startup.h"
+#include "app/ProgramStart.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QStringList arguments = QApplication::arguments();
-    const QString home = ProgramFolder::takeHomeArgument(arguments);
-    startProgram(home);
-    ApplyGridFilterTexts();
-
-    MainWindowShell window;
-    window.show();
-    ApplyLanguageAll();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("TESSRA"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSRA_VERSION));
+    ProgramStart start(QApplication::arguments());
+    QString error;
+    if (!start.prepare(&error)) {
+        std::fprintf(stderr, "tessra: %s\n", qPrintable(error));
+        return 1;
+    }
+    start.showWindow();
+    return QApplication::exec();
 }

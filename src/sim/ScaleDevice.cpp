@@ -1,12 +1,11 @@
 #include "ScaleDevice.h"
 
 #include "link/ScalePacket.h"
+#include "link/ScaleCommands.h"
 #include "link/ScaleNumber.h"
 
 namespace {
 
-constexpr quint8 ControlCommand = 0x0E;
-constexpr quint8 ProgramCommand = 0x0F;
 constexpr quint8 LastMemoryCommand = 0x0D;
 constexpr quint8 ReadFunctionCommand = 0x6C;
 constexpr quint8 FactoryFunctionCommand = 0x54;
@@ -17,21 +16,7 @@ constexpr int ConnectListOffset = 35;
 constexpr int ConnectListSize = 56;
 constexpr int SaleSize = 128;
 
-enum ControlFunction : quint16 {
-    Connect = 1,
-    Disconnect = 2,
-    ReadPage = 3,
-    ClearRange = 4,
-    PriceUpdate = 6,
-    ClearSales = 7,
-    Firmware = 16,
-    WriteFunctions = 20,
-    BroadcastResult = 21,
-    SalesPointers = 22,
-    MarkSalesRead = 23,
-    Flush = 34,
-    SalesCount = 128,
-};
+using namespace ScaleCommand;
 
 const QByteArray ModelRequest("\xFF\x0F\x00", 3);
 

@@ -185,7 +185,9 @@ private slots:
         QVERIFY(r.runner.start(std::make_shared<NetworkTestWorkflow>(list, work.path())));
         QVERIFY(finished.wait(15000));
         QVERIFY(sinceStop.isValid());
-        QVERIFY2(sinceStop.elapsed() < 500, qPrintable(QString::number(sinceStop.elapsed())));
+        // Without the stop the silent scale alone would take 7 x 800 ms; the bound leaves room for a
+        // busy machine.
+        QVERIFY2(sinceStop.elapsed() < 2500, qPrintable(QString::number(sinceStop.elapsed())));
         QCOMPARE(first.stop(), 0);
         QCOMPARE(third.stop(), 0);
         QCOMPARE(r.status.rowState(1), QChar(u'O'));

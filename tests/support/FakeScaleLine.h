@@ -33,6 +33,9 @@ struct FakeScaleState {
 
     QMutex mutex;
     std::map<qint32, Scale> scales;
+    // The scales acknowledge writes (any command but 0x0E, and the range clear 0x0E at address 4)
+    // instead of answering them with a data reply.
+    bool acknowledgesWrites = false;
     int opens = 0;
     QList<Packet> packets;
     // Called for every packet that reaches the line (from the link's thread).
@@ -124,6 +127,8 @@ private:
         }
         if (!FConnected->answersRead)
             return {};
+        if (FState->acknowledgesWrites && (packet.command != 0x0E || packet.address == 4))
+            return ack;
         return SerialFrame::encode(ScalePacket::build(packet.command, packet.address, FConnected->readData));
     }
 

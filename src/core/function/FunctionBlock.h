@@ -2,6 +2,8 @@
 
 #include "CustomBarcode.h"
 
+#include "link/ScaleCommands.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -17,9 +19,9 @@ constexpr int BlockSize = 256;
 // FUNCTION.USR is one packet: command, block address (2 bytes), the block, checksum (2 bytes).
 constexpr int PacketSize = 261;
 constexpr int DataOffset = 3;
-constexpr quint8 Command = 0x0E;
+constexpr quint8 Command = ScaleCommand::ControlCommand;
 constexpr quint8 FactoryCommand = 0x54;
-constexpr int BlockAddress = 20;
+constexpr int BlockAddress = ScaleCommand::WriteFunctions;
 constexpr int CustomBarcodeOffset = 75;
 inline constexpr char DefaultSection[] = "Default";
 inline constexpr char BarcodeSection[] = "Set BarCode";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScaleCommands.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -31,8 +33,8 @@ struct ScaleCapabilities {
 };
 
 // The capability request: command 0x0E, address 3 (a memory page read) with data FF 0F 00.
-constexpr quint8 CapabilityCommand = 0x0E;
-constexpr quint16 CapabilityAddress = 3;
+constexpr quint8 CapabilityCommand = ScaleCommand::ControlCommand;
+constexpr quint16 CapabilityAddress = ScaleCommand::ReadPage;
 QByteArray capabilityRequest();
 
 // Takes a capability reply's 256 data bytes into caps and returns the status lines it gives.

@@ -1,6 +1,7 @@
 #include "TPBusComm.h"
 
 #include "LinkError.h"
+#include "ScaleCommands.h"
 #include "ScalePacket.h"
 #include "SerialFrame.h"
 #include "SerialPortName.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-constexpr quint8 ControlCommand = 0x0E;
-constexpr quint8 ProgramCommand = 0x0F;
-constexpr quint16 ConnectAddress = 1;
-constexpr quint16 DisconnectAddress = 2;
-constexpr quint16 BroadcastResultAddress = 21;
 constexpr int ConnectBaudOffset = 13;
 constexpr int ConnectScaleTypeOffset = 14;
 constexpr int ConnectListOffset = 35;
@@ -302,8 +298,8 @@ bool TPBusComm::Connect(qint32 scaleNo)
 {
     FPacket.fill(0);
     quint8* p = FPacket.data();
-    p[0] = ControlCommand;
-    p[1] = ConnectAddress;
+    p[0] = ScaleCommand::ControlCommand;
+    p[1] = ScaleCommand::Connect;
     putBcd(p + ScalePacket::DataOffset, FBroadCast ? 0 : scaleNo);
     const QDateTime now = FClock ? FClock() : QDateTime::currentDateTime();
     const QDate date = now.date();
@@ -375,21 +371,21 @@ bool TPBusComm::WriteBlock(quint8 command, quint16 address)
 
 bool TPBusComm::Disconnect(qint32 scaleNo)
 {
-    buildPacket(ControlCommand, DisconnectAddress, IntToBcd(scaleNo, 8));
+    buildPacket(ScaleCommand::ControlCommand, ScaleCommand::Disconnect, IntToBcd(scaleNo, 8));
     return SendPacket(ScalePacket::Size);
 }
 
 bool TPBusComm::StartProgramUpdate(quint16 value)
 {
     const char data[2] = { static_cast<char>(value & 0xFF), static_cast<char>(value >> 8) };
-    buildPacket(ProgramCommand, 0, QByteArrayView(data, 2));
+    buildPacket(ScaleCommand::ProgramCommand, 0, QByteArrayView(data, 2));
     return SendPacket(ScalePacket::Size);
 }
 
 bool TPBusComm::FinishProgramUpdate(quint16 value)
 {
     const char data[2] = { static_cast<char>(value & 0xFF), static_cast<char>(value >> 8) };
-    buildPacket(ProgramCommand, 1, QByteArrayView(data, 2));
+    buildPacket(ScaleCommand::ProgramCommand, 1, QByteArrayView(data, 2));
     return SendPacket(ScalePacket::Size);
 }
 
@@ -401,7 +397,7 @@ bool TPBusComm::QueryBroadcastResult(int index)
     if (entry.ScaleNo == 0)
         return true;
     setBlockData(IntToBcd(entry.ScaleNo, 8));
-    if (ReadBlock(ControlCommand, BroadcastResultAddress)) {
+    if (ReadBlock(ScaleCommand::ControlCommand, ScaleCommand::BroadcastResult)) {
         entry.Count = FDataBlock[4] + 256 * FDataBlock[5];
         entry.Status = entry.Count == FBroadcastCounter ? Complete : PacketsMissing;
         return true;

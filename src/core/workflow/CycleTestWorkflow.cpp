@@ -6,14 +6,15 @@
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
 #include "link/LinkError.h"
+#include "link/ScaleCommands.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 
 namespace {
 
-constexpr quint8 PageCommand = 0x0E;
-constexpr quint16 PageAddress = 3;
+constexpr quint8 PageCommand = ScaleCommand::ControlCommand;
+constexpr quint16 PageAddress = ScaleCommand::ReadPage;
 constexpr int StopPollMs = 5;
 
 QString stepText(const char* key, const QByteArray& address)

@@ -2,6 +2,8 @@
 
 #include "ScaleWorkflow.h"
 
+#include "link/ScaleCommands.h"
+
 #include <QString>
 
 // The network test: every row with an address, marked or not, is connected with scale number
@@ -13,8 +15,8 @@
 class NetworkTestWorkflow : public ScaleWorkflow
 {
 public:
-    static constexpr quint8 TestCommand = 0x0E;
-    static constexpr quint16 TestAddress = 3;
+    static constexpr quint8 TestCommand = ScaleCommand::ControlCommand;
+    static constexpr quint16 TestAddress = ScaleCommand::ReadPage;
     inline static constexpr char ReportErrorKey[] = "sTestReportWriteError";
 
     // The report is written in workDirectory when the list has no file.

@@ -120,7 +120,7 @@ bool ScaleWorkflow::run(WorkflowContext& context)
                 }
                 continue;
             }
-            status.AddLine(QString(StatusText::RuleWidth, QLatin1Char('-')));
+            status.AddLine(QString(FOptions.separatorLength, QLatin1Char('-')));
             status.AddLine(text("sDeptment") + CodePage::toText(texts.department()));
             status.AddLine(text("sLabelScale") + CodePage::toText(texts.labelScale()));
             const std::optional<ScaleTarget> target = ScaleTarget::of(texts.address());

@@ -33,6 +33,8 @@ struct ScaleLoopOptions {
     std::optional<qint32> fixedScaleNo;
     // The line of a scale that ended well.
     QByteArray successKey = "sOK";
+    // The length of the line of "-" that opens each scale's lines (the download's is shorter).
+    int separatorLength = 58;
     // The text of the run's footer that the standard closing adds.
     QByteArray footerKey;
     // When no row was taken: the line "sCheckSelectionIpSn", also shown as a message.
@@ -85,7 +87,7 @@ struct RunSummary {
 //      it is needed; IP scales are still reached over UDP port 5001. A port that cannot be opened
 //      adds the line "sOpenPortError" with the port and the reason and goes to step 5.
 //   3. For each row 1..98: a stop request ends the loop (rows not reached keep no mark). A row
-//      the run does not take is marked "S". Otherwise: a line of 58 "-", "sDeptment" and the
+//      the run does not take is marked "S". Otherwise: a line of separatorLength "-", "sDeptment" and the
 //      department, "sLabelScale" and the label-scale name; an address that cannot name a scale
 //      (ScaleTarget) is marked "S" with "sInvalidSerialNo"; then "sSerialNo" and the address,
 //      the start lines, mark "D", "sConnect..." and the connect (failure: "E" and

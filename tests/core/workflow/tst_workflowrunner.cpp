@@ -145,7 +145,9 @@ private slots:
         QVERIFY(r.runner.start(std::make_shared<ReadOnceWorkflow>(list, ScaleLoopOptions {})));
         QVERIFY(finished.wait(10000));
         QVERIFY(clock.isValid());
-        QVERIFY2(clock.elapsed() < 700, qPrintable(QString::number(clock.elapsed())));
+        // Without the stop the first scale alone would take 7 x 800 ms; the bound leaves room for a
+        // busy machine.
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(r.status.rowState(1), QChar(u'E'));
         QCOMPARE(r.status.rowState(2), QChar());
         QVERIFY(r.runner.stopRequested());

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+// Message texts with values: the markers "%1".."%9" of a text are replaced in one pass, so a
+// value that itself holds "%2" (a file name) stays as it is. A marker without a value stays.
+QString FillMarkers(const QString& text, const QStringList& values);
+
+// FillMarkers on [Strings] key of the process language file.
+QString LangFormat(QByteArrayView key, const QStringList& values);

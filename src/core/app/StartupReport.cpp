@@ -1,0 +1,142 @@
+#include "StartupReport.h"
+
+#include "LangFormat.h"
+
+#include "config/CodePage.h"
+#include "config/FileNames.h"
+#include "config/IniFile.h"
+#include "config/LanguageTable.h"
+#include "config/TextRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+struct IntegerSetting {
+    const char* section;
+    const char* key;
+};
+
+// The integer and boolean keys the program reads at start-up and whose defaults it falls back on.
+const IntegerSetting kStartupIntegers[] = {
+    { "Address", "PLU Base" },
+    { "Address", "PLU Base Ext" },
+    { "Address", "Message Base" },
+    { "Address", "Label Format Base" },
+    { "Address", "Background Base" },
+    { "Address", "24x24 Font" },
+    { "Address", "24x24 Font Ext" },
+    { "Address", "24x24 Index" },
+    { "Address", "24x24 Index Ext" },
+    { "Address", "LFZK" },
+    { "Address", "LFZK Ext" },
+    { "Address", "8x16 Font" },
+    { "Address", "8x24 Font" },
+    { "Address", "16x32 Font" },
+    { "Address", "IM" },
+    { "Language", "isFullCode" },
+    { "Language", "isFixedFontLib" },
+    { "Language", "isFixedLFZK" },
+    { "Decimal", "Position" },
+    { "Default", "LockTareFlag" },
+    { "Default", "tasktimer" },
+    { "Default", "Use Message2" },
+    { "Comm", "Retry delay" },
+    { "Comm", "Broadcast delay" },
+    { "Comm", "Clear 64K delay" },
+    { "Comm", "Flash data delay" },
+    { "Comm", "Mode" },
+    { "Comm", "Port" },
+    { "Comm", "BaudRate" },
+    { "Profile", "Serial No" },
+    { "Font Option", "FontSize" },
+    { "Font Option", "FontCharset" },
+    { "TESSRA", "FilterPLUChk" },
+};
+
+// The sections a settings file of the program may hold; a file with none of them is not one.
+const char* const kKnownSections[] = {
+    "Version", "Address", "Language", "Decimal", "Default", "Comm", "Profile", "TESSRA", "FERRUM", "Font Option",
+    "Set BarCode Language", "Set BarCode", "SetDefaultBarCode", "WeightUnit", "ImportPluSet", "PLU", "Function",
+    "Schedule", "TCPIP", "FTP", "External Program", "Applition", "Application", "ChoiceDownLoad", "Scale Font",
+    "User Weight Unit", "WeightIDSet", "LabelEditor",
+};
+
+bool holdsKnownSection(const IniFile& settings)
+{
+    for (const char* section : kKnownSections) {
+        if (settings.sectionExists(section))
+            return true;
+    }
+    return false;
+}
+
+QString fileText(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+StartupReport StartupReport::inspect(const QString& programFolder)
+{
+    StartupReport report;
+    const QString settingsPath = FileNames::findNoCase(programFolder, QStringLiteral("SYSTEM.CFG"));
+    const QFileInfo settingsInfo(settingsPath);
+    QByteArray suffix = "_en";
+
+    if (!settingsInfo.exists()) {
+        report.add("sSettingsFileMissing", { fileText(settingsPath) });
+    } else {
+        QFile file(settingsPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            report.add("sSettingsFileUnreadable", { fileText(settingsPath), file.errorString() });
+        } else {
+            const IniFile settings(settingsPath);
+            if (file.size() > 0 && !holdsKnownSection(settings))
+                report.add("sSettingsFileNoSection", { fileText(settingsPath) });
+            suffix = settings.readString("Language", "lngstr", "_en");
+        }
+    }
+
+    const QString languageFile = FileNames::findNoCase(programFolder, LanguageTable::fileName(suffix));
+    if (!QFileInfo::exists(languageFile))
+        report.add("sLanguageFileMissing", { fileText(languageFile) });
+    return report;
+}
+
+void StartupReport::checkSettingValues(const IniFile& settings)
+{
+    for (const IntegerSetting& setting : kStartupIntegers) {
+        const QByteArray text = settings.readString(setting.section, setting.key);
+        if (text.isEmpty() || TextRules::parseInteger(text))
+            continue;
+        add("sSettingsValueNotNumber", { fileText(settings.path()), QString::fromLatin1(setting.section),
+                                         QString::fromLatin1(setting.key), CodePage::toText(text) });
+    }
+}
+
+void StartupReport::add(const QByteArray& key, const QStringList& arguments)
+{
+    FNotes.append({ key, arguments });
+}
+
+void StartupReport::add(const QString& text)
+{
+    FNotes.append({ QByteArray(), { text } });
+}
+
+QStringList StartupReport::notes() const
+{
+    QStringList texts;
+    for (const Note& note : FNotes) {
+        if (note.key.isEmpty()) {
+            texts.append(note.arguments.value(0));
+            continue;
+        }
+        texts.append(LangFormat(note.key, note.arguments));
+    }
+    return texts;
+}

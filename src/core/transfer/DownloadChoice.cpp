@@ -1,0 +1,43 @@
+#include "DownloadChoice.h"
+
+#include "config/IniFile.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+template<typename Choice>
+auto fields(Choice& choice)
+{
+    return std::array {
+        std::pair { "Download Plu", &choice.plu },
+        std::pair { "Download Label-D0", &choice.labelD0 },
+        std::pair { "Download Label-D1", &choice.labelD1 },
+        std::pair { "Download Function Set", &choice.functionSet },
+        std::pair { "Download Single Font", &choice.singleFont },
+        std::pair { "Download Double Font", &choice.doubleFont },
+        std::pair { "Download Clear Account Data", &choice.clearAccount },
+        std::pair { "Download User Weight unit", &choice.units },
+        std::pair { "Download Input method", &choice.inputMethod },
+    };
+}
+
+} // namespace
+
+DownloadChoice DownloadChoice::load(const IniFile& settings)
+{
+    DownloadChoice choice;
+    for (const auto& [key, value] : fields(choice))
+        *value = settings.readBool(Section, key, *value);
+    return choice;
+}
+
+bool DownloadChoice::save(IniFile& settings) const
+{
+    DownloadChoice copy = *this;
+    settings.beginBatch();
+    for (const auto& [key, value] : fields(copy))
+        settings.writeBool(Section, key, *value);
+    return settings.commitBatch();
+}

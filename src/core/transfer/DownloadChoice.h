@@ -1,0 +1,23 @@
+#pragma once
+
+class IniFile;
+
+// The images the operator chose for "Download data", remembered in [ChoiceDownLoad] of SYSTEM.CFG.
+struct DownloadChoice {
+    static constexpr char Section[] = "ChoiceDownLoad";
+
+    bool plu = true;
+    bool labelD0 = false;
+    bool labelD1 = false;
+    bool functionSet = false;
+    bool singleFont = false;
+    bool doubleFont = false;
+    bool clearAccount = false;
+    bool units = false;
+    bool inputMethod = false;
+
+    static DownloadChoice load(const IniFile& settings);
+    // Writes every key; false when SYSTEM.CFG could not be saved.
+    bool save(IniFile& settings) const;
+    bool any() const { return plu || labelD0 || labelD1 || functionSet || singleFont || doubleFont || clearAccount || units || inputMethod; }
+};

@@ -1,0 +1,240 @@
+#include "DownloadWorkflow.h"
+
+#include "ImageSender.h"
+#include "ImageTable.h"
+#include "ScaleImageTarget.h"
+
+#include "config/CodePage.h"
+#include "config/LanguageTable.h"
+#include "function/FunctionFiles.h"
+#include "images/ImageBuildError.h"
+#include "images/ImageFile.h"
+#include "images/LfzkList.h"
+#include "images/MessageImage.h"
+#include "images/MessageTable.h"
+#include "images/PluFile.h"
+#include "images/PluImageBuilder.h"
+#include "images/SiblingFile.h"
+#include "images/SmallImages.h"
+#include "link/FirmwareNumber.h"
+#include "scalelist/TFerrumMachine.h"
+#include "status/StatusText.h"
+#include "workflow/WorkflowContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int PluBaseExtBlocks = 1023;
+constexpr int PluBaseBlocks = 255;
+constexpr int MessageBlocks = 196;
+
+ScaleLoopOptions downloadOptions()
+{
+    ScaleLoopOptions options;
+    options.rows = ScaleLoopOptions::Rows::Selected;
+    options.readCapabilities = true;
+    options.startTimeLines = true;
+    options.separatorLength = DownloadWorkflow::SeparatorLength;
+    options.warnWhenNothingTaken = true;
+    return options;
+}
+
+quint32 bit(int index)
+{
+    return quint32(1) << index;
+}
+
+// The image of the PLU pass that holds an index, by the file name the pass reports.
+int indexOfPassFile(const QString& name)
+{
+    for (const int index : { ImageTable::Index::Plu, ImageTable::Index::Message, ImageTable::Index::Mapped, ImageTable::Index::UserFont,
+                             ImageTable::Index::UserIndex }) {
+        if (name.compare(QLatin1String(ImageTable::entry(index)->fileName), Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return -1;
+}
+
+bool rowNamesLabelOrPlu(const ScaleRow& row)
+{
+    return !row.cell(ScaleListLayout::ColLabelFormat1).trimmed().isEmpty() || !row.cell(ScaleListLayout::ColLabelFormat2).trimmed().isEmpty()
+        || !row.cell(ScaleListLayout::ColPluFile).trimmed().isEmpty();
+}
+
+} // namespace
+
+DownloadWorkflow::DownloadWorkflow(ScaleListSnapshot list, DownloadChoice choice, ImageSettings settings)
+    : ScaleWorkflow(std::move(list), downloadOptions())
+    , FChoice(choice)
+    , FSettings(std::move(settings))
+{
+}
+
+QString DownloadWorkflow::pluFileOf(int row, const QString& workDirectory) const
+{
+    if (list().PerScaleFiles)
+        return TFerrumMachine::perScaleFileName(list().ProgramDirectory, "DPLU", list().row(row).address());
+    for (int above = row; above >= 1; --above) {
+        const ScaleRow& texts = list().row(above);
+        if (!rowNamesLabelOrPlu(texts))
+            continue;
+        const QByteArray name = texts.cell(ScaleListLayout::ColPluFile).trimmed();
+        if (name.isEmpty())
+            return {};
+        const QString path = CodePage::toText(name);
+        return QDir::isAbsolutePath(path) ? path : QDir(workDirectory).filePath(path);
+    }
+    return {};
+}
+
+bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
+{
+    FGlobalMask = 0;
+    if (FSettings.chinese() && FSettings.area == "CHINA" && context.capabilities.scaleKind != "LP")
+        FGlobalMask |= bit(ImageTable::Index::OtherHex) | bit(ImageTable::Index::OtherFont);
+    if (FChoice.singleFont) {
+        // The single-byte fonts are kept once built: whichever of them the program folder holds
+        // goes out as it stands.
+        for (const int index : { ImageTable::Index::Font8x16, ImageTable::Index::Font8x24, ImageTable::Index::Font16x32,
+                                 ImageTable::Index::Font12x24, ImageTable::Index::Font8H16, ImageTable::Index::Font12L24 })
+            FGlobalMask |= bit(index);
+    }
+    if (FChoice.clearAccount) {
+        try {
+            ImageFile::saveIfChanged(FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::ClearAccount)->fileName)),
+                                     SmallImages::clearAccounts());
+        } catch (const ImageBuildError& error) {
+            context.status.AddLine(error.message());
+            return false;
+        }
+        FGlobalMask |= bit(ImageTable::Index::ClearAccount);
+    }
+    if (FChoice.inputMethod)
+        FGlobalMask |= bit(ImageTable::Index::InputMethod);
+    return true;
+}
+
+void DownloadWorkflow::PrepareLink(WorkflowContext& context)
+{
+    context.link.setRetryCount(RetryCount);
+}
+
+int DownloadWorkflow::LfzkTableSize(WorkflowContext&) const
+{
+    return FSettings.chinese() ? static_cast<int>(LfzkList::load(FSettings).size()) : 0;
+}
+
+bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& visit, quint32& mask)
+{
+    const QString source = pluFileOf(visit.Row, context.workDirectory);
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return true;
+    const ImageTarget target = imageTargetOf(context.capabilities);
+    context.status.AddLine(GetLangText("sPreparePluData"));
+    try {
+        const QFileInfo info(source);
+        const QString suffix = info.suffix().toUpper();
+        QString pluPath = source;
+        if (suffix != QLatin1String("PLU")) {
+            if (suffix == QLatin1String("TXP") || suffix.isEmpty())
+                MessageTable::convert(SiblingFile::withExtension(source, QStringLiteral("MSG")), source, FSettings);
+            pluPath = PluFile::convertText(source, FSettings, target);
+        }
+        PluImageBuilder builder(FSettings, target);
+        if (!builder.build(pluPath)) {
+            context.status.AddLine(QDir::toNativeSeparators(pluPath) + QStringLiteral(": ") + GetLangText("sPluVersionError"));
+            return false;
+        }
+        for (const QString& name : builder.writtenFiles()) {
+            const int index = indexOfPassFile(name);
+            if (index >= 0)
+                mask |= bit(index);
+        }
+    } catch (const ImageBuildError& error) {
+        context.status.AddLine(error.message());
+        return false;
+    }
+    return true;
+}
+
+bool DownloadWorkflow::clearTables(WorkflowContext& context)
+{
+    TPBusComm& link = context.link;
+    const ImageTarget target = imageTargetOf(context.capabilities);
+    ImageSender sender(link, context.capabilities, FSettings.address, FSettings.programFolder, nullptr);
+    const int interval = link.retryInterval();
+    link.setRetryInterval(interval * ClearIntervalFactor);
+    const MemoryMap& map = FSettings.address;
+    const int messageBase = MessageImage(FSettings, target, {}).effectiveMessageBase();
+    bool ok = true;
+    if (context.capabilities.pluClass != ScaleCapabilities::Plu1024)
+        ok = sender.clearRange(map.PluBaseExt, map.PluBaseExt + PluBaseExtBlocks);
+    ok = ok && sender.clearRange(map.PluBase, map.PluBase + PluBaseBlocks);
+    ok = ok && sender.clearRange(messageBase, messageBase + MessageBlocks);
+    link.setRetryInterval(interval);
+    return ok;
+}
+
+StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVisit& visit)
+{
+    // Part of every download's exchange: the label images are cut by the firmware number.
+    ReadFirmwareNumber(context.link);
+    const ScaleCapabilities& scale = context.capabilities;
+    quint32 mask = FGlobalMask;
+
+    if (FChoice.plu && !preparePlu(context, visit, mask))
+        return StepResult { false, {}, false };
+
+    if (FChoice.functionSet) {
+        context.status.AddLine(GetLangText("sPrepareFunctionSet"));
+        const PrepareFunctionResult function = PrepareFunction(visit.Target.Address, false);
+        if (!function.written) {
+            context.status.AddLine(QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
+            return StepResult { false, {}, false };
+        }
+        mask |= bit(ImageTable::Index::FunctionSet);
+    }
+
+    if (FChoice.units) {
+        context.status.AddLine(GetLangText("sPrepareUserWeightUnit"));
+        try {
+            ImageFile::saveIfChanged(FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::Units)->fileName)),
+                                     SmallImages::units(FSettings, imageTargetOf(scale), LfzkList::load(FSettings)));
+        } catch (const ImageBuildError& error) {
+            context.status.AddLine(error.message());
+            return StepResult { false, {}, false };
+        }
+        mask |= bit(ImageTable::Index::Units);
+    }
+
+    if ((mask & bit(ImageTable::Index::Plu)) && !clearTables(context))
+        return StepResult::failure("sCommunicateError");
+
+    ImageSender sender(context.link, scale, FSettings.address, FSettings.programFolder, &context.status);
+    for (int index = 0; index < ImageTable::Count; ++index) {
+        if (!(mask & bit(index)))
+            continue;
+        if (index == ImageTable::Index::Gb3s1516 && scale.messageClass == ScaleCapabilities::Messages197)
+            continue;
+        if ((index == ImageTable::Index::Font24L24 || index == ImageTable::Index::Font12L24) && scale.fontType != 4)
+            continue;
+        context.status.AddLine(GetLangText("sDownload") + QLatin1Char(' ') + QLatin1String(ImageTable::entry(index)->displayName));
+        const ImageSender::Result sent = sender.sendImage(index);
+        if (!sent.Problem.isEmpty())
+            context.status.AddLine(sent.Problem);
+        if (!sent.Ok)
+            return StepResult::failure("sCommunicateError");
+    }
+    return StepResult::success();
+}
+
+void DownloadWorkflow::AfterRun(WorkflowContext& context, const RunSummary&)
+{
+    context.status.AddLine(QStringLiteral("\r\n\r\n>>>>>>>>") + GetLangText("sLastDownloadData") + StatusText::dateTimeText(context.now()));
+    const QString rule(ClosingRuleLength, QLatin1Char('*'));
+    context.status.AddLine(rule);
+    context.status.AddLine(rule);
+    context.status.WriteDayLog();
+}

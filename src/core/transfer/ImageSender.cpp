@@ -1,0 +1,130 @@
+#include "ImageSender.h"
+
+#include "ImageTable.h"
+
+#include "link/TPBusComm.h"
+#include "status/StatusSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int MappedBlocks = 6;
+constexpr int UserFontGlyphBytes = 72;
+// On scales that report no message count, the blank blocks after the 197 standard messages.
+constexpr int LastStandardMessageBlock = 197;
+constexpr int RecordDataOffset = 3;
+
+bool allBytes(const QByteArray& data, char value)
+{
+    for (const char c : data) {
+        if (c != value)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, QString programFolder,
+                         StatusSink* status)
+    : FLink(link)
+    , FScale(scale)
+    , FMap(map)
+    , FProgramFolder(std::move(programFolder))
+    , FStatus(status)
+{
+}
+
+int ImageSender::rawAddress(int index, int block) const
+{
+    if (index == ImageTable::Index::Mapped)
+        return block;
+    if (index == ImageTable::Index::InputMethod && FScale.scaleKind == "LP")
+        return block;
+    const int base = ImageTable::baseAddress(index, FMap, FScale.pluClass == ScaleCapabilities::Plu1024);
+    if (index == ImageTable::Index::UserFont)
+        return base + FUserFontGlyphs * UserFontGlyphBytes / ImageTable::RawBlockSize + block;
+    return base + block;
+}
+
+bool ImageSender::skipsMessageBlock(int block, quint8 command, const QByteArray& data) const
+{
+    if (FScale.messageCountReported) {
+        if (block < FScale.messageCount)
+            return allBytes(data, '\xFF') || allBytes(data, '\0');
+        return command != 2;
+    }
+    return block > LastStandardMessageBlock && allBytes(data, '\xFF');
+}
+
+ImageSender::Result ImageSender::sendImage(int index)
+{
+    Result result;
+    const std::optional<ImageTable::Entry> image = ImageTable::entry(index);
+    if (!image)
+        return result;
+    if (index == ImageTable::Index::Font12x24 && FScale.pluClass != ScaleCapabilities::PluNoLimit && FScale.fontType != 3)
+        return result;
+    QFile file(ImageTable::filePath(FProgramFolder, index));
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty())
+        return result;
+    if (image->records() && bytes.size() % ImageTable::RecordSize != 0) {
+        result.Problem = QStringLiteral("%1: %2 bytes is not a whole number of %3-byte records; not sent")
+                             .arg(QDir::toNativeSeparators(file.fileName()))
+                             .arg(bytes.size())
+                             .arg(ImageTable::RecordSize);
+        return result;
+    }
+
+    const int blockSize = image->records() ? ImageTable::RecordSize : ImageTable::RawBlockSize;
+    int count = static_cast<int>((bytes.size() + blockSize - 1) / blockSize);
+    if (index == ImageTable::Index::Mapped)
+        count = MappedBlocks;
+    const QString display = QString::fromLatin1(image->displayName);
+    for (int block = 0; block < count; ++block) {
+        if (FStatus)
+            FStatus->ShowCount(display, block + 1, count);
+        quint8 command = 0;
+        int address = 0;
+        QByteArray data;
+        if (image->records()) {
+            const QByteArray record = bytes.mid(qsizetype(block) * blockSize, blockSize);
+            command = static_cast<quint8>(record.at(0));
+            address = static_cast<quint8>(record.at(1)) | (static_cast<quint8>(record.at(2)) << 8);
+            data = record.mid(RecordDataOffset, ImageTable::RawBlockSize);
+            if (index == ImageTable::Index::Message && skipsMessageBlock(block, command, data))
+                continue;
+        } else {
+            command = static_cast<quint8>(image->command);
+            address = rawAddress(index, block);
+            data = bytes.mid(qsizetype(block) * blockSize, blockSize);
+            data.resize(ImageTable::RawBlockSize, '\0');
+        }
+        FLink.setBlockData(data);
+        if (!FLink.WriteBlock(command, static_cast<quint16>(address))) {
+            result.Ok = false;
+            return result;
+        }
+        ++result.Blocks;
+    }
+    return result;
+}
+
+bool ImageSender::clearRange(int start, int end, int mode)
+{
+    FLink.clearDataBlock();
+    auto& data = FLink.dataBlock();
+    data[0] = static_cast<quint8>(start & 0xFF);
+    data[1] = static_cast<quint8>((start >> 8) & 0xFF);
+    data[2] = static_cast<quint8>(end & 0xFF);
+    data[3] = static_cast<quint8>((end >> 8) & 0xFF);
+    data[4] = static_cast<quint8>(mode);
+    return FLink.WriteBlock(ClearCommand, ClearAddress);
+}

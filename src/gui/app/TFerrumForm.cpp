@@ -1,0 +1,613 @@
+#include "TFerrumForm.h"
+
+#include "FerrumTray.h"
+#include "ProgramIcon.h"
+#include "Skin.h"
+#include "TfrmExitConfirm.h"
+
+#include "LanguageApply.h"
+#include "common/DesktopOpener.h"
+#include "common/UserDialogs.h"
+#include "diagnostics/TALinestatusfrm.h"
+#include "diagnostics/TDetectPortDlg.h"
+#include "diagnostics/TReverseTestDlg.h"
+#include "link/TCommDlg.h"
+#include "link/TConnectDlg.h"
+#include "scalelist/ScaleFileList.h"
+#include "scalelist/ScaleListGrid.h"
+#include "status/TProgressForm.h"
+#include "status/TStatusForm.h"
+
+#include "app/ExternalProgram.h"
+#include "app/GridColumnWidths.h"
+#include "app/LangFormat.h"
+#include "app/MenuVisibility.h"
+#include "config/CodePage.h"
+#include "config/FileNames.h"
+#include "config/FormFont.h"
+#include "config/IniFile.h"
+#include "config/LanguageTable.h"
+#include "config/SystemSettings.h"
+#include "config/TConfig.h"
+#include "config/TextRules.h"
+#include "scalelist/FileCellRules.h"
+#include "scalelist/ScaleListDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace ScaleListLayout;
+
+namespace {
+
+constexpr char kWindowName[] = "FerrumForm";
+constexpr char kGridName[] = "StringGrid1";
+constexpr char kNIManager[] = "ZAD.exe";
+
+// SYSTEM.CFG [TESSRA] WorkDir when it names an existing folder ("C:\data" and relative paths
+// name folders in the program folder), else the program folder.
+QString resolveWorkDirectory(const IniFile& settings, const QString& programFolder)
+{
+    QString text = CodePage::toText(TextRules::trimmed(settings.readString("TESSRA", "WorkDir")));
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (text.size() >= 2 && text.at(0).isLetter() && text.at(1) == QLatin1Char(':'))
+        text.remove(0, 2);
+    if (!text.isEmpty() && !QDir::isAbsolutePath(text)) {
+        while (text.startsWith(QLatin1Char('/')))
+            text.remove(0, 1);
+        text = QDir(programFolder).filePath(text);
+    }
+    QString folder = text.isEmpty() ? programFolder : QDir::cleanPath(text);
+    if (!QFileInfo(folder).isDir())
+        folder = programFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString nameOfStoredList(const QByteArray& stored)
+{
+    QString text = CodePage::toText(TextRules::trimmed(stored));
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(text).fileName();
+}
+
+} // namespace
+
+TFerrumForm::TFerrumForm(Options options, QWidget* parent)
+    : QMainWindow(parent)
+    , FOptions(std::move(options))
+    , FReport(FOptions.Report)
+    , FSettings(systemSettings().SettingsFile)
+    , FProgramFolder(systemSettings().ProgramFolder)
+{
+    setObjectName(QString::fromLatin1(kWindowName));
+    setWindowIcon(programIcon());
+    if (FProgramFolder.isEmpty())
+        FProgramFolder = QDir::currentPath() + QLatin1Char('/');
+    if (!FSettings)
+        FSettings = std::make_shared<IniFile>(FileNames::findNoCase(FProgramFolder, QStringLiteral("SYSTEM.CFG")));
+    FMachines.setProgramDirectory(FProgramFolder);
+    FDocument = std::make_unique<ScaleListDocument>(FModel, FMachines, FSettings);
+
+    createWidgets();
+    connectCommands();
+
+    FSkinsOn = Skin::available(this);
+    FActions.ChangeSkin->setEnabled(FSkinsOn);
+    if (FSkinsOn) {
+        QImageReader skin(Skin::path(FProgramFolder));
+        if (QFileInfo::exists(skin.fileName()))
+            Skin::apply({ FActions.MainBar, FActions.LinkBar, FActions.EditBar }, skin.read());
+    }
+
+    QDir::setCurrent(FProgramFolder);
+    FWorkDirectory = resolveWorkDirectory(*FSettings, FProgramFolder);
+    QDir(FProgramFolder).mkpath(QStringLiteral("bak"));
+    FFileList->setDirectory(FWorkDirectory);
+    FFileList->setMask(QString::fromLatin1(fileListMask(ColDepartmentMark)));
+
+    FMachines.setPerScaleFiles(FSettings->readBool("TESSRA", "FilterPLUChk", false));
+    loadStartupLists();
+    applyVisibility();
+    QDir(FProgramFolder).mkpath(QStringLiteral("DB"));
+    updateCaption();
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            QDir::setCurrent(FProgramFolder);
+    });
+}
+
+TFerrumForm::~TFerrumForm() = default;
+
+void TFerrumForm::createWidgets()
+{
+    FActions.create(this);
+    for (QAction* action : FActions.unavailable())
+        action->setEnabled(false);
+
+    FGrid = new ScaleListGrid(FModel, this);
+    FFileList = new ScaleFileList(this);
+    FFileList->setMinimumWidth(160);
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FSplitter->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter->addWidget(FGrid);
+    FSplitter->addWidget(FFileList);
+    FSplitter->setStretchFactor(0, 1);
+    FSplitter->setStretchFactor(1, 0);
+    FSplitter->setChildrenCollapsible(false);
+    setCentralWidget(FSplitter);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(bar);
+    FTip = new QLabel(bar);
+    FTip->setObjectName(QStringLiteral("lblTip"));
+    FOnline = new QLabel(bar);
+    FOnline->setObjectName(QStringLiteral("lblOnline"));
+    FOnline->setMinimumWidth(FOnline->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255 offline")) + 8);
+    bar->addWidget(FTip, 1);
+    bar->addPermanentWidget(FOnline);
+    for (QWidget* clickable : { static_cast<QWidget*>(bar), static_cast<QWidget*>(FTip), static_cast<QWidget*>(FOnline) })
+        clickable->installEventFilter(this);
+
+    auto* refresh = new QAction(this);
+    refresh->setObjectName(QStringLiteral("RefreshFileList"));
+    refresh->setShortcut(Qt::Key_F5);
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    connect(refresh, &QAction::triggered, FFileList, &ScaleFileList::refresh);
+    addAction(refresh);
+
+    FTray = new FerrumTray(this);
+    FTray->setHint(baseCaption());
+
+    FCommDlg = new TCommDlg(FSettings, this);
+    FConnectDlg = new TConnectDlg(FSettings, this);
+    FDetectPortDlg = new TDetectPortDlg(FSettings, this);
+    FReverseTestDlg = new TReverseTestDlg(FSettings, this);
+    FLineStatus = new TALinestatusfrm(FMachines, this);
+    FStatusForm = new TStatusForm(this);
+    FProgressForm = new TProgressForm(this);
+    resize(1100, 700);
+}
+
+void TFerrumForm::connectCommands()
+{
+    FerrumActions& a = FActions;
+    connect(a.New, &QAction::triggered, this, &TFerrumForm::newList);
+    connect(a.Open, &QAction::triggered, this, &TFerrumForm::openList);
+    connect(a.Save, &QAction::triggered, this, &TFerrumForm::saveList);
+    connect(a.SaveAs, &QAction::triggered, this, &TFerrumForm::saveListAs);
+    connect(a.Font, &QAction::triggered, this, &TFerrumForm::changeFont);
+    connect(a.ChangeSkin, &QAction::triggered, this, &TFerrumForm::changeSkin);
+    connect(a.Exit, &QAction::triggered, this, &TFerrumForm::close);
+    connect(a.CommSet, &QAction::triggered, FCommDlg, &TCommDlg::execute);
+    connect(a.DetectPort, &QAction::triggered, FDetectPortDlg, &QDialog::exec);
+    connect(a.ReverseTest, &QAction::triggered, FReverseTestDlg, &QDialog::exec);
+    connect(a.ViewLog, &QAction::triggered, this, &TFerrumForm::viewLog);
+    connect(a.ViewLogFile, &QAction::triggered, this, &TFerrumForm::viewLogFile);
+    connect(a.LabelEditor, &QAction::triggered, this, &TFerrumForm::startLabelEditor);
+    connect(a.PluManager, &QAction::triggered, this, &TFerrumForm::startPluManager);
+    connect(a.NIManager, &QAction::triggered, this, &TFerrumForm::startNIManager);
+    connect(a.About, &QAction::triggered, this, &TFerrumForm::about);
+
+    connect(FGrid, &ScaleListGrid::currentCellChanged, this, &TFerrumForm::currentCellChanged);
+    connect(FGrid, &ScaleListGrid::editorRequested, this, &TFerrumForm::startCellEditor);
+    connect(FGrid, &ScaleListGrid::fileNameRequested, this, &TFerrumForm::askFileName);
+    connect(FGrid, &ScaleListGrid::fileDropped, this, &TFerrumForm::dropFile);
+    connect(FFileList, &ScaleFileList::fileChosen, this, &TFerrumForm::takeFileFromList);
+
+    connect(FTray, &FerrumTray::restoreRequested, this, &TFerrumForm::restoreFromTray);
+    connect(FTray->About, &QAction::triggered, this, &TFerrumForm::about);
+    connect(FTray->ViewLogFile, &QAction::triggered, this, &TFerrumForm::viewLogFile);
+    connect(FTray->LabelEditor, &QAction::triggered, this, &TFerrumForm::startLabelEditor);
+    connect(FTray->PluManager, &QAction::triggered, this, &TFerrumForm::startPluManager);
+    connect(FTray->Close, &QAction::triggered, this, [this] {
+        restoreFromTray();
+        close();
+    });
+    connect(FTray->Exit, &QAction::triggered, this, &TFerrumForm::exitNow);
+}
+
+void TFerrumForm::applyVisibility()
+{
+    const QByteArray labelEditor = GetConfig().LabelAppName;
+    const MenuVisibility v = MenuVisibility::of(systemSettings().LanguageCode, systemSettings().CompanyID,
+                                                ExternalProgram::exists(FProgramFolder, labelEditor));
+    FerrumActions& a = FActions;
+    a.SaleReport->setVisible(v.SaleReport);
+    a.ViewLfzkCode->setVisible(v.LfzkCommands);
+    a.PrintLfzk->setVisible(v.LfzkCommands);
+    a.ReverseTest->setVisible(v.ReverseTest);
+    a.BroadcastData->setVisible(v.BroadcastMenu);
+    a.BroadcastButton->setVisible(v.BroadcastButton);
+    a.NIManager->setVisible(v.NIManager);
+    a.CommunicationMenu->menuAction()->setVisible(v.CommunicationMenu);
+    a.CommSettingsButton->setVisible(v.CommunicationMenu);
+    a.LabelEditor->setVisible(v.LabelEditor);
+    FTray->LabelEditor->setVisible(v.LabelEditor);
+    a.UpdateProgram->setVisible(v.UpdateProgram);
+    a.ViewLog->setVisible(v.ViewLog);
+    a.UploadSecurityLog->setVisible(v.UploadSecurityLog);
+    a.UploadParameter->setVisible(v.UploadParameter);
+    a.DownloadData->setVisible(v.DownloadData);
+}
+
+void TFerrumForm::loadStartupLists()
+{
+    const QByteArray stored = FSettings->readString(ScaleListDocument::SettingsSection, ScaleListDocument::SettingsKey);
+    const QString startup = ScaleListDocument::startupFile(*FSettings, systemSettings().LanguageFile, FProgramFolder);
+    const QString storedName = nameOfStoredList(stored);
+    if (!storedName.isEmpty() && QFileInfo(startup).fileName().compare(storedName, Qt::CaseInsensitive) != 0)
+        FReport.add("sScaleListFileMissing", { CodePage::toText(TextRules::trimmed(stored)) });
+    if (!startup.isEmpty() && !FDocument->Open(startup))
+        FReport.add(FDocument->lastError().text());
+
+    if (FOptions.ListArgument.isEmpty())
+        return;
+    QDir::setCurrent(FWorkDirectory);
+    const QString argument = ScaleListDocument::commandLineFile(FOptions.ListArgument, FWorkDirectory);
+    if (argument.isEmpty())
+        FReport.add("sScaleListFileMissing", { QDir::toNativeSeparators(FOptions.ListArgument) });
+    else if (!FDocument->Open(argument))
+        FReport.add(FDocument->lastError().text());
+    QDir::setCurrent(FProgramFolder);
+}
+
+QString TFerrumForm::baseCaption() const
+{
+    return CodePage::toText(systemSettings().MainCaption);
+}
+
+void TFerrumForm::updateCaption()
+{
+    setWindowTitle(FDocument->caption(baseCaption()));
+}
+
+QString TFerrumForm::statusTip() const
+{
+    return FTip->text();
+}
+
+void TFerrumForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        firstShow();
+    }
+}
+
+void TFerrumForm::firstShow()
+{
+    ApplyLanguageAll();
+    updateCaption();
+    FTray->setHint(baseCaption());
+    applyInterfaceFont();
+    const IniFile widthFile(GridColumnWidths::filePath(FProgramFolder));
+    const QMap<int, int> stored = GridColumnWidths::read(widthFile, kWindowName, kGridName, 1, TextColumnCount);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        FGrid->setColumnWidth(it.key(), it.value());
+    fitSplitter();
+    FMachines.SetTaskTimer(systemSettings().TaskTimer);
+    FGrid->setFocus();
+    FGrid->setPosition({ 1, ColDepartmentMark });
+    currentCellChanged(1, ColDepartmentMark);
+    if (!FReport.isEmpty()) {
+        const QStringList notes = FReport.notes();
+        FTip->setText(notes.first());
+        UserDialogs::notify(this, UserDialogs::Kind::Warning, GetLangText("sStartupProblems"), notes.join(QStringLiteral("\n\n")));
+    }
+}
+
+void TFerrumForm::applyInterfaceFont()
+{
+    const FormFont font = readMainWindowFont(*FSettings);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == this || window->parentWidget() == this)
+            ApplyFormFont(window, font);
+    }
+    FGrid->applyFontWidths();
+}
+
+bool TFerrumForm::saveColumnWidths()
+{
+    IniFile widthFile(GridColumnWidths::filePath(FProgramFolder));
+    QMap<int, int> widths;
+    for (int column = 1; column <= TextColumnCount; ++column)
+        widths.insert(column, FGrid->columnWidth(column));
+    return GridColumnWidths::write(widthFile, kWindowName, kGridName, widths);
+}
+
+void TFerrumForm::currentCellChanged(int row, int column)
+{
+    FTip->setText(FModel.headerData(column, Qt::Horizontal, Qt::StatusTipRole).toString());
+    FFileList->setMask(QString::fromLatin1(fileListMask(column)));
+    FFileList->selectFile(isFileColumn(column) ? CodePage::toText(TextRules::trimmed(FModel.cell(row, column))) : QString());
+}
+
+void TFerrumForm::newList()
+{
+    FDocument->New();
+    updateCaption();
+    currentCellChanged(FGrid->position().row, FGrid->position().column);
+}
+
+void TFerrumForm::openList()
+{
+    const QString file = UserDialogs::openFileName(this, FActions.Open->text().remove(QLatin1Char('&')), FWorkDirectory,
+                                                   QStringLiteral("Scale list (*.L32 *.l32);;Position file (*.POS *.pos)"));
+    if (file.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = FDocument->Open(file);
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), FDocument->lastError().text());
+        return;
+    }
+    updateCaption();
+    currentCellChanged(FGrid->position().row, FGrid->position().column);
+}
+
+void TFerrumForm::saveList()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ScaleListDocument::SaveOutcome outcome = FDocument->Save();
+    QApplication::restoreOverrideCursor();
+    if (outcome == ScaleListDocument::SaveOutcome::NeedsName)
+        saveListAs();
+    else if (outcome == ScaleListDocument::SaveOutcome::Failed)
+        UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), FDocument->lastError().text());
+}
+
+void TFerrumForm::saveListAs()
+{
+    QString file = UserDialogs::saveFileName(this, FActions.SaveAs->text().remove(QLatin1Char('&')), FWorkDirectory,
+                                             QStringLiteral("Scale list (*.L32)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".L32");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = FDocument->SaveAs(file);
+    QApplication::restoreOverrideCursor();
+    updateCaption();
+    if (!saved)
+        UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), FDocument->lastError().text());
+}
+
+void TFerrumForm::changeFont()
+{
+    const FormFont current = readMainWindowFont(*FSettings);
+    QFont preset(CodePage::toText(current.name));
+    if (current.size > 0)
+        preset.setPointSize(current.size);
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, preset, this);
+    if (!chosen)
+        return;
+    FormFont stored = current;
+    stored.name = CodePage::fromText(font.family());
+    stored.size = font.pointSize() > 0 ? font.pointSize() : current.size;
+    writeMainWindowFont(*FSettings, stored);
+    applyInterfaceFont();
+    fitSplitter();
+}
+
+void TFerrumForm::fitSplitter()
+{
+    const int total = FSplitter->width();
+    const int grid = qMin(FGrid->contentWidth(), total - FFileList->minimumWidth());
+    FSplitter->setSizes({ grid, total - grid });
+}
+
+void TFerrumForm::changeSkin()
+{
+    const QString picture = UserDialogs::openFileName(this, FActions.ChangeSkin->text().remove(QLatin1Char('&')), FProgramFolder,
+                                                      QStringLiteral("JPEG (*.jpg *.jpeg *.JPG *.JPEG)"));
+    if (picture.isEmpty())
+        return;
+    QString error;
+    if (!Skin::install(picture, FProgramFolder, &error)) {
+        UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), LangFormat("sSkinError", { QDir::toNativeSeparators(picture), error }));
+        return;
+    }
+    QImageReader skin(Skin::path(FProgramFolder));
+    Skin::apply({ FActions.MainBar, FActions.LinkBar, FActions.EditBar }, skin.read());
+    update();
+}
+
+bool TFerrumForm::startProgram(const QByteArray& name, const QStringList& arguments)
+{
+    const ExternalProgram::Result result =
+        ExternalProgram::start(ExternalProgram::pathIn(FProgramFolder, name), arguments, FProgramFolder);
+    if (!result.started())
+        UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), result.message());
+    return result.started();
+}
+
+void TFerrumForm::startLabelEditor()
+{
+    startProgram(GetConfig().LabelAppName, {});
+}
+
+void TFerrumForm::startPluManager()
+{
+    startProgram(GetConfig().PluAppName, {});
+}
+
+void TFerrumForm::startNIManager()
+{
+    startProgram(kNIManager, {});
+}
+
+void TFerrumForm::showNotAvailable()
+{
+    UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText("sNotAvailable"));
+}
+
+void TFerrumForm::startCellEditor(int row, int column)
+{
+    const FileCellRules::EditorStart start =
+        FileCellRules::editorStartFor(row, column, FModel.cell(row, column), FWorkDirectory, FMachines.perScaleFiles());
+    if (start.editor == FileCellRules::Editor::PluTextImport || start.editor == FileCellRules::Editor::HotkeyEditor) {
+        showNotAvailable();
+        return;
+    }
+    if (start.editor == FileCellRules::Editor::None)
+        return;
+    if (start.writesSetting && !FSettings->writeString(start.section, start.key, start.value)) {
+        UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(),
+                             GetLangText("sSettingsWriteError") + QStringLiteral("\n") + FSettings->lastError());
+        return;
+    }
+    const QByteArray program = start.editor == FileCellRules::Editor::LabelEditor ? GetConfig().LabelAppName : GetConfig().PluAppName;
+    startProgram(program, start.arguments);
+}
+
+void TFerrumForm::askFileName(int row, int column)
+{
+    for (;;) {
+        const std::optional<QString> typed =
+            UserDialogs::askText(this, GetLangText(FileCellRules::PromptTitleKey), GetLangText(FileCellRules::PromptTextKey));
+        if (!typed)
+            return;
+        if (FModel.AcceptPromptedName(row, column, *typed, FWorkDirectory))
+            break;
+        QApplication::beep();
+        UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), GetLangText(FileCellRules::InvalidNameKey));
+    }
+    FFileList->refresh();
+    FFileList->selectFile(CodePage::toText(FModel.cell(row, column)));
+}
+
+void TFerrumForm::takeFileFromList(const QString& name)
+{
+    const GridPosition at = FGrid->position();
+    if (!acceptsFileFromList(at.column)) {
+        DesktopOpener::open(FWorkDirectory);
+        return;
+    }
+    if (FileCellRules::editorFor(at.column, name) == FileCellRules::Editor::PluTextImport) {
+        showNotAvailable();
+        return;
+    }
+    FModel.setCell(at.row, at.column, CodePage::fromText(name));
+}
+
+void TFerrumForm::dropFile(const QString& name)
+{
+    const GridPosition at = FGrid->position();
+    if (acceptsFileFromList(at.column))
+        FModel.setCell(at.row, at.column, CodePage::fromText(name));
+}
+
+QString TFerrumForm::todaysLog() const
+{
+    return FileNames::findNoCase(FWorkDirectory, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".LOG"));
+}
+
+void TFerrumForm::viewLogFile()
+{
+    const QString log = todaysLog();
+    if (QFileInfo(log).isFile())
+        DesktopOpener::open(log);
+    else
+        viewLog();
+}
+
+void TFerrumForm::viewLog()
+{
+    const QString log = UserDialogs::openFileName(this, FActions.ViewLog->text().remove(QLatin1Char('&')), FWorkDirectory,
+                                                  QStringLiteral("Log (*.LOG *.log)"));
+    if (!log.isEmpty())
+        DesktopOpener::open(log);
+}
+
+void TFerrumForm::about()
+{
+    UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(),
+                         LangFormat("sAboutText", { baseCaption(), QCoreApplication::applicationVersion() }));
+}
+
+void TFerrumForm::closeEvent(QCloseEvent* event)
+{
+    if (!FExiting) {
+        TfrmExitConfirm confirm(this);
+        switch (confirm.ask()) {
+        case TfrmExitConfirm::Choice::Exit:
+            FExiting = true;
+            break;
+        case TfrmExitConfirm::Choice::Minimize:
+            event->ignore();
+            minimizeToTray();
+            return;
+        case TfrmExitConfirm::Choice::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    saveColumnWidths();
+    FMachines.SetTaskTimer(false);
+    FTray->hide();
+    event->accept();
+    QApplication::quit();
+}
+
+void TFerrumForm::exitNow()
+{
+    FExiting = true;
+    close();
+}
+
+void TFerrumForm::minimizeToTray()
+{
+    if (!FTray->available()) {
+        showMinimized();
+        return;
+    }
+    FTray->show();
+    hide();
+}
+
+void TFerrumForm::restoreFromTray()
+{
+    FTray->hide();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFerrumForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && FTray->available())
+        QTimer::singleShot(0, this, &TFerrumForm::minimizeToTray);
+}
+
+bool TFerrumForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == statusBar() || watched == FTip || watched == FOnline)) {
+        FLineStatus->show();
+        FLineStatus->raise();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

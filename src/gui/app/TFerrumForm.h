@@ -1,0 +1,141 @@
+#pragma once
+
+#include "FerrumActions.h"
+
+#include "app/StartupReport.h"
+#include "scalelist/ScaleListModel.h"
+#include "scalelist/TMachineList.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class FerrumTray;
+class IniFile;
+class QLabel;
+class QSplitter;
+class ScaleFileList;
+class ScaleListDocument;
+class ScaleListGrid;
+class TALinestatusfrm;
+class TCommDlg;
+class TConnectDlg;
+class TDetectPortDlg;
+class TProgressForm;
+class TReverseTestDlg;
+class TStatusForm;
+
+// The main window: the scale list grid with the file list beside it, the menus, the three
+// toolbars, the status bar (column tips, the online indicator; a click opens the line status
+// view) and the tray icon. It creates the dialogs once and keeps them for the run.
+//
+// Start-up (the settings are loaded before it is made): skin, work directory, "bak" and "DB"
+// folders, the file list, the per-scale file switch, the scale list named by SYSTEM.CFG and then
+// the one named on the command line, and which commands the installation shows. When first
+// shown it translates every window, sizes the grid from its font and the stored column widths,
+// applies the interface font and tells what could not be read at start-up.
+class TFerrumForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Options {
+        // The first command-line argument: a scale list file to open after the stored one.
+        QString ListArgument;
+        StartupReport Report;
+    };
+
+    explicit TFerrumForm(Options options, QWidget* parent = nullptr);
+    ~TFerrumForm() override;
+
+    ScaleListGrid* grid() const { return FGrid; }
+    ScaleFileList* fileList() const { return FFileList; }
+    ScaleListModel& scaleList() { return FModel; }
+    TMachineList& machines() { return FMachines; }
+    ScaleListDocument& document() { return *FDocument; }
+    FerrumActions& actions() { return FActions; }
+    FerrumTray* tray() const { return FTray; }
+    TStatusForm* statusForm() const { return FStatusForm; }
+    TProgressForm* progressForm() const { return FProgressForm; }
+    TCommDlg* commDialog() const { return FCommDlg; }
+    TConnectDlg* connectDialog() const { return FConnectDlg; }
+    TDetectPortDlg* detectPortDialog() const { return FDetectPortDlg; }
+    TReverseTestDlg* reverseTestDialog() const { return FReverseTestDlg; }
+    TALinestatusfrm* lineStatusView() const { return FLineStatus; }
+    QString programFolder() const { return FProgramFolder; }
+    QString workDirectory() const { return FWorkDirectory; }
+    QString statusTip() const;
+    QString baseCaption() const;
+    QStringList startupNotes() const { return FReport.notes(); }
+    // The widths of the grid's columns 1..11 as "GrdFieldcfg.cfg" keeps them.
+    bool saveColumnWidths();
+
+    // File menu.
+    void newList();
+    void openList();
+    void saveList();
+    void saveListAs();
+    void changeFont();
+    void changeSkin();
+    // Programs.
+    void startLabelEditor();
+    void startPluManager();
+    void startNIManager();
+    // Logs.
+    void viewLogFile();
+    void viewLog();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createWidgets();
+    void connectCommands();
+    void applyVisibility();
+    void loadStartupLists();
+    void firstShow();
+    void applyInterfaceFont();
+    // The grid as wide as its columns, the file list the rest.
+    void fitSplitter();
+    void updateCaption();
+    void currentCellChanged(int row, int column);
+    void startCellEditor(int row, int column);
+    void askFileName(int row, int column);
+    void takeFileFromList(const QString& name);
+    void dropFile(const QString& name);
+    bool startProgram(const QByteArray& name, const QStringList& arguments);
+    void minimizeToTray();
+    void restoreFromTray();
+    void exitNow();
+    void about();
+    void showNotAvailable();
+    QString todaysLog() const;
+
+    Options FOptions;
+    StartupReport FReport;
+    std::shared_ptr<IniFile> FSettings;
+    QString FProgramFolder;
+    QString FWorkDirectory;
+    ScaleListModel FModel;
+    TMachineList FMachines;
+    std::unique_ptr<ScaleListDocument> FDocument;
+    FerrumActions FActions;
+    ScaleListGrid* FGrid = nullptr;
+    ScaleFileList* FFileList = nullptr;
+    QSplitter* FSplitter = nullptr;
+    QLabel* FTip = nullptr;
+    QLabel* FOnline = nullptr;
+    FerrumTray* FTray = nullptr;
+    TCommDlg* FCommDlg = nullptr;
+    TConnectDlg* FConnectDlg = nullptr;
+    TDetectPortDlg* FDetectPortDlg = nullptr;
+    TReverseTestDlg* FReverseTestDlg = nullptr;
+    TALinestatusfrm* FLineStatus = nullptr;
+    TStatusForm* FStatusForm = nullptr;
+    TProgressForm* FProgressForm = nullptr;
+    bool FSkinsOn = false;
+    bool FShown = false;
+    bool FExiting = false;
+};

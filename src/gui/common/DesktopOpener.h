@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Opens a file or a folder with the desktop's handler, where a Windows installation starts
+// "notepad.exe FILE" or the explorer. Never waits for the viewer.
+namespace DesktopOpener {
+
+// False when the desktop has no handler for it.
+bool open(const QString& path);
+
+// Tests replace the desktop by a recorder; an empty handler restores it.
+void setHandler(std::function<bool(const QString&)> handler);
+
+} // namespace DesktopOpener

@@ -1,0 +1,148 @@
+#include "UserDialogs.h"
+
+#include "config/LanguageTable.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace UserDialogs {
+
+namespace {
+
+struct Script {
+    bool on = false;
+    QList<QVariant> answers;
+    QStringList shown;
+};
+
+Script& script()
+{
+    static Script instance;
+    return instance;
+}
+
+QVariant nextAnswer()
+{
+    return script().answers.isEmpty() ? QVariant() : script().answers.takeFirst();
+}
+
+QMessageBox::Icon iconOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Warning:
+        return QMessageBox::Warning;
+    case Kind::Error:
+        return QMessageBox::Critical;
+    case Kind::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+QMessageBox* makeBox(QWidget* parent, Kind kind, const QString& caption, const QString& text)
+{
+    auto* box = new QMessageBox(iconOf(kind), caption, text, QMessageBox::NoButton, parent);
+    box->addButton(GetLangText("sButtonOK"), QMessageBox::AcceptRole);
+    return box;
+}
+
+} // namespace
+
+void message(QWidget* parent, Kind kind, const QString& caption, const QString& text)
+{
+    if (script().on) {
+        script().shown.append(text);
+        return;
+    }
+    QMessageBox* box = makeBox(parent, kind, caption, text);
+    box->exec();
+    delete box;
+}
+
+void notify(QWidget* parent, Kind kind, const QString& caption, const QString& text)
+{
+    if (script().on) {
+        script().shown.append(text);
+        return;
+    }
+    QMessageBox* box = makeBox(parent, kind, caption, text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+bool askYesNo(QWidget* parent, const QString& caption, const QString& text)
+{
+    if (script().on) {
+        script().shown.append(text);
+        return nextAnswer().toBool();
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(GetLangText("sButtonYes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(GetLangText("sButtonNo"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)
+{
+    if (script().on) {
+        script().shown.append(prompt);
+        const QVariant answer = nextAnswer();
+        if (!answer.isValid())
+            return std::nullopt;
+        return answer.toString();
+    }
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(GetLangText("sButtonOK"));
+    dialog.setCancelButtonText(GetLangText("sButtonCancel"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    if (script().on) {
+        script().shown.append(caption);
+        return nextAnswer().toString();
+    }
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    if (script().on) {
+        script().shown.append(caption);
+        return nextAnswer().toString();
+    }
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+void setScripted(bool on)
+{
+    script().on = on;
+    script().answers.clear();
+    script().shown.clear();
+}
+
+void queueAnswer(const QVariant& answer)
+{
+    script().answers.append(answer);
+}
+
+QStringList takeShown()
+{
+    QStringList shown = script().shown;
+    script().shown.clear();
+    return shown;
+}
+
+} // namespace UserDialogs

@@ -1,0 +1,238 @@
+#include "TStatusForm.h"
+
+#include "StatusPictures.h"
+
+#include "config/LanguageTable.h"
+#include "scalelist/ScaleListLayout.h"
+#include "scalelist/ScaleListModel.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStateColumn = 1;
+
+// Row numbers in dark blue on the face of a title cell; states as pictures.
+class StatusGridDelegate : public QStyledItemDelegate
+{
+public:
+    StatusGridDelegate(const int& frame, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , FFrame(frame)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == 0) {
+            painter->save();
+            painter->fillRect(option.rect, option.palette.button());
+            painter->setPen(option.palette.mid().color());
+            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+            painter->setPen(QColor(0, 0, 128));
+            painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+            painter->restore();
+            return;
+        }
+        if (index.column() != kStateColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        plain.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        const QString letter = index.data().toString();
+        if (letter.isEmpty())
+            return;
+        const int side = qMax(8, qMin(option.rect.width(), option.rect.height()) - 2);
+        const QPixmap picture = StatusPictures::picture(letter.at(0).toLatin1(), FFrame, side);
+        if (!picture.isNull())
+            painter->drawPixmap(option.rect.center().x() - side / 2 + 1, option.rect.center().y() - side / 2 + 1, picture);
+    }
+
+private:
+    const int& FFrame;
+};
+
+} // namespace
+
+TStatusForm::TStatusForm(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window)
+    , FMainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("StatusForm"));
+    setWindowTitle(QStringLiteral("Transfer status"));
+
+    FGrid = new QTableWidget(RowCount, 5, this);
+    FGrid->setObjectName(QStringLiteral("StatusGrid"));
+    FGrid->verticalHeader()->hide();
+    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGrid->setWordWrap(false);
+    FGrid->setItemDelegate(new StatusGridDelegate(FFrame, FGrid));
+    for (int column = 0; column < 5; ++column) {
+        auto* title = new QTableWidgetItem(GetLangText("StatusFieldTitle" + QByteArray::number(column)));
+        title->setForeground(QColor(0, 0, 128));
+        FGrid->setHorizontalHeaderItem(column, title);
+    }
+    for (int row = 0; row < RowCount; ++row) {
+        for (int column = 0; column < 5; ++column)
+            FGrid->setItem(row, column, new QTableWidgetItem(column == 0 ? QString::number(row + 1) : QString()));
+    }
+
+    FText = new QPlainTextEdit(this);
+    FText->setObjectName(QStringLiteral("Memo1"));
+    FText->setReadOnly(true);
+    FText->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FSplitter->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter->addWidget(FGrid);
+    FSplitter->addWidget(FText);
+    FSplitter->setStretchFactor(0, 0);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setChildrenCollapsible(false);
+
+    FCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    FCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(FCancel, &QPushButton::clicked, this, &TStatusForm::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FSplitter, 1);
+    layout->addLayout(buttons);
+
+    FAnimation.setInterval(AnimationInterval);
+    connect(&FAnimation, &QTimer::timeout, this, &TStatusForm::animate);
+    resize(1000, 640);
+}
+
+void TStatusForm::ShowFor(const ScaleListModel& list, const std::array<int, 5>& widths)
+{
+    using namespace ScaleListLayout;
+    static constexpr int kCopied[] = { ColDepartment, ColLabelScale, ColAddress };
+    for (int row = 0; row < RowCount; ++row) {
+        FGrid->item(row, kStateColumn)->setText(QString());
+        for (int i = 0; i < 3; ++i)
+            FGrid->item(row, i + 2)->setText(list.index(row, kCopied[i]).data().toString());
+    }
+    int total = 0;
+    for (int column = 0; column < 5; ++column) {
+        FGrid->setColumnWidth(column, widths[static_cast<size_t>(column)]);
+        total += widths[static_cast<size_t>(column)];
+    }
+    FGrid->verticalHeader()->setDefaultSectionSize(qMax(FGrid->fontMetrics().height() + 6, 20));
+    FText->clear();
+    FLineCount = 0;
+    FGrid->setCurrentCell(0, kStateColumn);
+    FGrid->scrollToTop();
+    FFrame = 0;
+    FAnimation.start();
+
+    const int gridWidth = total + FGrid->verticalScrollBar()->sizeHint().width() + 2 * FGrid->frameWidth() + 40;
+    FSplitter->setSizes({ gridWidth, qMax(200, width() - gridWidth) });
+    // Hidden, the main window takes no input; disabling it would disable this window too.
+    if (FMainWindow) {
+        FHidMainWindow = FMainWindow->isVisible();
+        FMainWindow->hide();
+    }
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void TStatusForm::SetRowState(int row, QChar letter)
+{
+    if (row < 1 || row > RowCount)
+        return;
+    QTableWidgetItem* cell = FGrid->item(row - 1, kStateColumn);
+    cell->setText(letter.isSpace() || letter.isNull() ? QString() : QString(letter));
+    FGrid->setCurrentCell(row - 1, kStateColumn);
+    FGrid->scrollToItem(cell);
+}
+
+QChar TStatusForm::rowState(int row) const
+{
+    if (row < 1 || row > RowCount)
+        return {};
+    const QString text = FGrid->item(row - 1, kStateColumn)->text();
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
+int TStatusForm::currentRow() const
+{
+    return FGrid->currentRow() + 1;
+}
+
+void TStatusForm::AddLine(const QString& text)
+{
+    FText->appendPlainText(text);
+    ++FLineCount;
+}
+
+void TStatusForm::ReplaceLastLine(const QString& text)
+{
+    if (FLineCount == 0) {
+        AddLine(text);
+        return;
+    }
+    QTextCursor cursor(FText->document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+QStringList TStatusForm::lines() const
+{
+    if (FLineCount == 0)
+        return {};
+    return FText->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TStatusForm::animate()
+{
+    FFrame = (FFrame + 1) % StatusPictures::FrameCount;
+    const int row = FGrid->currentRow();
+    if (row < 0 || rowState(row + 1) != QLatin1Char('D'))
+        return;
+    FGrid->viewport()->update(FGrid->visualItemRect(FGrid->item(row, kStateColumn)));
+}
+
+void TStatusForm::closeEvent(QCloseEvent* event)
+{
+    emit stopRequested();
+    QWidget::closeEvent(event);
+}
+
+void TStatusForm::hideEvent(QHideEvent* event)
+{
+    FAnimation.stop();
+    if (FMainWindow && FHidMainWindow)
+        FMainWindow->show();
+    FHidMainWindow = false;
+    QWidget::hideEvent(event);
+}
+
+void TStatusForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

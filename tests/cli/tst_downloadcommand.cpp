@@ -1,0 +1,75 @@
+#include "TempHome.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+// tessra-cli download: which images it prepares (the remembered choice, or exactly the options
+// given) and its command line. The one scale listed answers nothing, so the run ends "E" after
+// the images shared by every scale were built.
+namespace {
+
+struct CliResult {
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+CliResult run(const TempHome& home, const QStringList& arguments)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home.path(), QStringLiteral("download") } + arguments);
+    if (!cli.waitForFinished(60000))
+        return { -1, {}, QStringLiteral("did not finish") };
+    return { cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError()) };
+}
+
+} // namespace
+
+class TestDownloadCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void choiceIsRememberedOrFlagged_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("clearAccountBuilt");
+        QTest::newRow("remembered choice") << QStringList {} << true;
+        QTest::newRow("flags replace it") << QStringList { QStringLiteral("--plu") } << false;
+        QTest::newRow("flagged clear account") << QStringList { QStringLiteral("--clear-account"), QStringLiteral("--units") } << true;
+    }
+    void choiceIsRememberedOrFlagged()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, clearAccountBuilt);
+        TempHome home;
+        home.write(QStringLiteral("SYSTEM.CFG"), "[Comm]\r\nRetry delay=5\r\n[Language]\r\nCode=ENGLISH\r\n"
+                                                 "[ChoiceDownLoad]\r\nDownload Plu=0\r\nDownload Clear Account Data=1\r\n");
+        // A serial number on a serial port that does not exist: the run cannot reach the scale.
+        home.write(QStringLiteral("shop.L32"), "\tA\tY\tLS-1\t\t1001\t\t\t\t\t\t1\t0\t2026-01-01 00:00:00\t\r\n");
+        const CliResult result = run(home, QStringList { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) } + options);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(QFile::exists(home.file(QStringLiteral("CLEARACT.USR"))), clearAccountBuilt);
+    }
+
+    void wrongCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no list") << QStringList { QStringLiteral("--plu") };
+        QTest::newRow("unknown option") << QStringList { QStringLiteral("--list"), QStringLiteral("x.L32"), QStringLiteral("--fonts") };
+        QTest::newRow("yes and no") << QStringList { QStringLiteral("--list"), QStringLiteral("x.L32"), QStringLiteral("--yes"),
+                                                     QStringLiteral("--no") };
+    }
+    void wrongCommandLines()
+    {
+        QFETCH(QStringList, arguments);
+        TempHome home;
+        const CliResult result = run(home, arguments);
+        QCOMPARE(result.code, 2);
+        QVERIFY(result.err.contains(QStringLiteral("usage: tessra-cli")));
+    }
+};
+
+QTEST_MAIN(TestDownloadCommand)
+#include "tst_downloadcommand.moc"

@@ -1,0 +1,222 @@
+#include "FakeScaleLine.h"
+#include "RecordingStatusSink.h"
+
+#include "link/ScaleNumber.h"
+#include "transfer/ImageSender.h"
+#include "transfer/ImageTable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Sending image files block by block over a link to one connected scale: where each block
+// goes, which blocks are left out, and what stops a send.
+namespace {
+
+struct Block {
+    quint8 command;
+    quint16 address;
+    QByteArray data;
+};
+
+QByteArray record(quint8 command, quint16 address, char fill)
+{
+    QByteArray bytes;
+    bytes.append(char(command));
+    bytes.append(char(address & 0xFF));
+    bytes.append(char(address >> 8));
+    bytes.append(QByteArray(256, fill));
+    bytes.append(2, '\0');
+    return bytes;
+}
+
+struct Connected {
+    std::shared_ptr<FakeScaleState> state = std::make_shared<FakeScaleState>();
+    std::unique_ptr<TPBusComm> link = FakeScaleLine::link(state);
+    QTemporaryDir folder;
+    ScaleCapabilities scale;
+    MemoryMap map;
+    RecordingStatusSink status;
+
+    Connected()
+    {
+        state->acknowledgesWrites = true;
+        state->scales[DefaultScaleNo] = {};
+        link->setMode(TPBusComm::tmCOM);
+        link->setCommName(QStringLiteral("COM1"));
+        link->setRetryInterval(1);
+        link->setRetryCount(1);
+        link->OpenLink(true, QByteArray(), 0);
+        link->Connect(DefaultScaleNo);
+    }
+    void write(const char* name, const QByteArray& bytes)
+    {
+        QFile file(folder.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ImageSender sender() { return ImageSender(*link, scale, map, folder.path() + QLatin1Char('/'), &status); }
+    // The blocks written after the connect.
+    QList<Block> written()
+    {
+        QList<Block> blocks;
+        for (const auto& packet : state->packetsCopy()) {
+            if (!(packet.command == 0x0E && packet.address == 1))
+                blocks.append({ packet.command, packet.address, packet.data });
+        }
+        return blocks;
+    }
+    QList<quint16> addresses()
+    {
+        QList<quint16> list;
+        for (const Block& block : written())
+            list.append(block.address);
+        return list;
+    }
+};
+
+} // namespace
+
+class TestImageSender : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recordsCarryTheirOwnCommandAndAddress()
+    {
+        Connected scale;
+        scale.write("PLU.USR", record(1, 0x200, 'a') + record(1, 0x201, 'b'));
+        const ImageSender::Result result = scale.sender().sendImage(ImageTable::Index::Plu);
+        QVERIFY(result.Ok);
+        QCOMPARE(result.Blocks, 2);
+        const QList<Block> blocks = scale.written();
+        QCOMPARE(blocks.size(), 2);
+        QCOMPARE(blocks[1].command, quint8(1));
+        QCOMPARE(blocks[1].address, quint16(0x201));
+        QCOMPARE(blocks[1].data, QByteArray(256, 'b'));
+        QCOMPARE(scale.status.lines.last(), QStringLiteral("PLU(2/2)"));
+    }
+
+    void rawImagesGoFromTheirBase_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("pluClass");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<int>("glyphs");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<quint16>>("addresses");
+        QTest::newRow("8x16 font, short last block") << ImageTable::Index::Font8x16 << 0 << QByteArray("LS") << 0 << 300
+                                                      << QList<quint16> { 0x100, 0x101 };
+        QTest::newRow("LFZK on a 1024 scale") << ImageTable::Index::Lfzk << 0 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0xA00 };
+        QTest::newRow("LFZK on a 5120 scale") << ImageTable::Index::Lfzk << 1 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0x800 };
+        QTest::newRow("user font after 32 glyphs") << ImageTable::Index::UserFont << 0 << QByteArray("LS") << 32 << 512
+                                                   << QList<quint16> { 0x800 + 9, 0x800 + 10 };
+        QTest::newRow("input method") << ImageTable::Index::InputMethod << 0 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0x300 + 96 };
+        QTest::newRow("input method on LP from 0") << ImageTable::Index::InputMethod << 0 << QByteArray("LP") << 0 << 512
+                                                   << QList<quint16> { 0, 1 };
+        QTest::newRow("MAPPED always 6 blocks") << ImageTable::Index::Mapped << 0 << QByteArray("LS") << 0 << 100
+                                                << QList<quint16> { 0, 1, 2, 3, 4, 5 };
+        QTest::newRow("12x24 font skipped on font type 0") << ImageTable::Index::Font12x24 << 0 << QByteArray("LS") << 0 << 256
+                                                           << QList<quint16> {};
+        QTest::newRow("12x24 font on no limit") << ImageTable::Index::Font12x24 << 2 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0 };
+    }
+    void rawImagesGoFromTheirBase()
+    {
+        QFETCH(int, index);
+        QFETCH(int, pluClass);
+        QFETCH(QByteArray, kind);
+        QFETCH(int, glyphs);
+        QFETCH(int, size);
+        QFETCH(QList<quint16>, addresses);
+        Connected scale;
+        scale.scale.pluClass = pluClass;
+        scale.scale.scaleKind = kind;
+        // The file is found whatever the case of its name.
+        scale.write(QByteArray(ImageTable::entry(index)->fileName).toLower().constData(), QByteArray(size, '\x11'));
+        ImageSender sender = scale.sender();
+        sender.setUserFontGlyphsOnScale(glyphs);
+        QVERIFY(sender.sendImage(index).Ok);
+        QCOMPARE(scale.addresses(), addresses);
+        for (const Block& block : scale.written())
+            QCOMPARE(block.command, quint8(ImageTable::entry(index)->command));
+        if (index == ImageTable::Index::Font8x16)
+            QCOMPARE(scale.written().last().data, QByteArray(44, '\x11') + QByteArray(212, '\0'));
+    }
+
+    void messageBlocksAreSkipped_data()
+    {
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<quint16>>("addresses");
+        // Blocks: 0 text, 1 blank 0xFF, 2 blank zeros, 3 text with command 2, 4 text with command 3.
+        QTest::newRow("reported count 3") << true << 3 << QList<quint16> { 0, 3 };
+        QTest::newRow("no reported count: all up to 197") << false << 0 << QList<quint16> { 0, 1, 2, 3, 4 };
+    }
+    void messageBlocksAreSkipped()
+    {
+        QFETCH(bool, reported);
+        QFETCH(int, count);
+        QFETCH(QList<quint16>, addresses);
+        Connected scale;
+        scale.scale.messageCountReported = reported;
+        scale.scale.messageCount = count;
+        scale.write("MES.USR", record(2, 0, 'x') + record(2, 1, '\xFF') + record(2, 2, '\0') + record(2, 3, 'y') + record(3, 4, 'z'));
+        QVERIFY(scale.sender().sendImage(ImageTable::Index::Message).Ok);
+        QCOMPARE(scale.addresses(), addresses);
+    }
+
+    void blankMessagesPast197AreSkipped()
+    {
+        Connected scale;
+        QByteArray image;
+        for (int i = 0; i < 200; ++i)
+            image += record(2, quint16(i), i >= 198 ? '\xFF' : 'm');
+        scale.write("MES.USR", image);
+        const ImageSender::Result result = scale.sender().sendImage(ImageTable::Index::Message);
+        QVERIFY(result.Ok);
+        QCOMPARE(result.Blocks, 198);
+    }
+
+    void missingEmptyAndCutFiles()
+    {
+        Connected scale;
+        QVERIFY(scale.sender().sendImage(ImageTable::Index::Plu).Ok);
+        scale.write("FUNCTION.USR", {});
+        QVERIFY(scale.sender().sendImage(ImageTable::Index::FunctionSet).Ok);
+        scale.write("UNITS.USR", record(10, 248, 'u') + "cut");
+        const ImageSender::Result cut = scale.sender().sendImage(ImageTable::Index::Units);
+        QVERIFY(cut.Ok);
+        QCOMPARE(cut.Blocks, 0);
+        QVERIFY(cut.Problem.contains(QStringLiteral("UNITS.USR")));
+        QVERIFY(cut.Problem.contains(QStringLiteral("264 bytes")));
+        QVERIFY(scale.written().isEmpty());
+    }
+
+    void sendStopsAtTheFirstUnacknowledgedBlock()
+    {
+        Connected scale;
+        scale.write("PLU.USR", record(1, 0x200, 'a') + record(1, 0x201, 'b') + record(1, 0x202, 'c'));
+        int seen = 0;
+        scale.state->onPacket = [&](const FakeScaleState::Packet& packet) {
+            if (packet.command == 1 && ++seen == 1)
+                scale.state->scales[DefaultScaleNo].answersRead = false;
+        };
+        const ImageSender::Result result = scale.sender().sendImage(ImageTable::Index::Plu);
+        QVERIFY(!result.Ok);
+        QCOMPARE(result.Blocks, 1);
+        QVERIFY(!scale.addresses().contains(0x202));
+    }
+
+    void clearRangeSendsStartEndAndMode()
+    {
+        Connected scale;
+        QVERIFY(scale.sender().clearRange(0x400, 0x7FF));
+        const QList<Block> blocks = scale.written();
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks[0].command, quint8(14));
+        QCOMPARE(blocks[0].address, quint16(4));
+        QCOMPARE(blocks[0].data, QByteArray("\x00\x04\xFF\x07\x00", 5) + QByteArray(251, '\0'));
+    }
+};
+
+QTEST_MAIN(TestImageSender)
+#include "tst_imagesender.moc"

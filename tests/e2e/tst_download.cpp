@@ -1,0 +1,273 @@
+#include "SimProcess.h"
+#include "TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+// "Download data" through tessra-cli against tessra-scale-sim processes: what reaches the scale
+// and in which order, what its memory holds afterwards, and how the run goes on past a scale
+// that fails.
+namespace {
+
+constexpr int RecordSize = 261;
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A scale list line as the program writes it.
+QByteArray listLine(const QByteArray& department, bool selected, const QByteArray& address, const QByteArray& pluFile, int row)
+{
+    return "\t" + department + "\t" + (selected ? "Y" : "") + "\tLS-" + QByteArray::number(row) + "\t\t" + address + "\t\t\t" + pluFile
+        + "\t\t\t" + QByteArray::number(row) + "\t0\t2026-01-01 00:00:00\t\r\n";
+}
+
+// A .TXP file of count PLUs.
+QByteArray txpFile(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += QByteArray::number(i) + "\tItem " + QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t" + QByteArray::number(1000 + i)
+            + "\t7\t" + QByteArray::number(100 + i) + "\t4\t21\t0\t0\t0\t0\t0\t0\t0\t0\t64\t0\t0\r\n";
+    return text;
+}
+
+QStringList simArguments(const QString& address, const QString& pluClass, const QString& state)
+{
+    QStringList arguments { QStringLiteral("--udp"), address + QStringLiteral(":5001"), QStringLiteral("--serial-no"), QStringLiteral("7"),
+                            QStringLiteral("--class"), pluClass, QStringLiteral("--kind"),
+                            pluClass == QLatin1String("nolimit") ? QStringLiteral("LS") : QStringLiteral("LB") };
+    if (!state.isEmpty())
+        arguments << QStringLiteral("--state") << state;
+    return arguments;
+}
+
+// "CC AAAAA" of every transcript line.
+QStringList commandsOf(const QByteArray& transcript)
+{
+    QStringList commands;
+    for (const QByteArray& line : transcript.split('\n')) {
+        if (!line.isEmpty())
+            commands.append(QString::fromLatin1(line.left(8)));
+    }
+    return commands;
+}
+
+QString clearLine(int start, int end)
+{
+    QByteArray data(256, '\0');
+    data[0] = char(start & 0xFF);
+    data[1] = char(start >> 8);
+    data[2] = char(end & 0xFF);
+    data[3] = char(end >> 8);
+    return QStringLiteral("0e 00004 ") + QString::fromLatin1(data.toHex());
+}
+
+QString recordLine(const QByteArray& record)
+{
+    const int address = quint8(record[1]) | (quint8(record[2]) << 8);
+    return QStringLiteral("%1 %2 %3")
+        .arg(quint8(record[0]), 2, 16, QLatin1Char('0'))
+        .arg(address, 5, 10, QLatin1Char('0'))
+        .arg(QString::fromLatin1(record.mid(3, 256).toHex()));
+}
+
+// The memory a simulator saved in its state directory, by block address.
+QMap<int, QByteArray> savedMemory(const QString& state)
+{
+    QMap<int, QByteArray> memory;
+    for (const QByteArray& line : readFile(QDir(state).filePath(QStringLiteral("memory.txt"))).split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2)
+            memory.insert(parts[0].toInt(), QByteArray::fromHex(parts[1]));
+    }
+    return memory;
+}
+
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QString& home, const QStringList& arguments, int timeoutMs = 60000)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home, QStringLiteral("download") } + arguments);
+    CliRun run;
+    if (!cli.waitForFinished(timeoutMs))
+        return run;
+    run.code = cli.exitCode();
+    run.out = QString::fromUtf8(cli.readAllStandardOutput());
+    run.err = QString::fromUtf8(cli.readAllStandardError());
+    return run;
+}
+
+const QByteArray EnglishSettings = "[Comm]\r\nRetry delay=100\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n";
+
+} // namespace
+
+class TestDownloadEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pluDownloadSendsClearsThenRecords_data()
+    {
+        QTest::addColumn<QString>("pluClass");
+        QTest::addColumn<QStringList>("clears");
+        QTest::newRow("1024") << "1024" << QStringList { clearLine(512, 767), clearLine(312, 508) };
+        QTest::newRow("5120") << "5120" << QStringList { clearLine(1024, 2047), clearLine(512, 767), clearLine(312, 508) };
+        QTest::newRow("no limit") << "nolimit" << QStringList { clearLine(1024, 2047), clearLine(512, 767), clearLine(816, 1012) };
+    }
+    void pluDownloadSendsClearsThenRecords()
+    {
+        QFETCH(QString, pluClass);
+        QFETCH(QStringList, clears);
+        QTemporaryDir home;
+        QTemporaryDir state;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), EnglishSettings));
+        QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP"))));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("five.MSG")), "Fresh\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Fruit", true, "127.0.91.2", "five.TXP", 1)));
+        const QString transcript = home.filePath(QStringLiteral("sim.log"));
+        SimProcess sim(simArguments(QStringLiteral("127.0.91.2"), pluClass, state.path()) << QStringLiteral("--transcript") << transcript);
+        QVERIFY(sim.start());
+
+        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") });
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): O")), qPrintable(run.err));
+
+        const QByteArray plu = readFile(home.filePath(QStringLiteral("PLU.USR")));
+        const QByteArray messages = readFile(home.filePath(QStringLiteral("MES.USR")));
+        QVERIFY(!plu.isEmpty() && plu.size() % RecordSize == 0);
+        QVERIFY(!messages.isEmpty() && messages.size() % RecordSize == 0);
+        QStringList expected { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016") };
+        expected += clears;
+        for (qsizetype at = 0; at < plu.size(); at += RecordSize)
+            expected.append(recordLine(plu.mid(at, RecordSize)));
+        for (qsizetype at = 0; at < messages.size(); at += RecordSize) {
+            const QByteArray record = messages.mid(at, RecordSize);
+            // Blank blocks past the 197 standard messages are not sent.
+            if (at / RecordSize > 197 && record.mid(3, 256) == QByteArray(256, '\xFF'))
+                continue;
+            expected.append(recordLine(record));
+        }
+        expected.append(QStringLiteral("0e 00002"));
+
+        QStringList actual;
+        for (const QByteArray& line : readFile(transcript).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QString text = QString::fromLatin1(line);
+            // Connect, capability and firmware reads and the disconnect by command and address.
+            const bool session = text.startsWith(QLatin1String("0e ")) && !text.startsWith(QLatin1String("0e 00004"));
+            actual.append(session ? text.left(8) : text);
+        }
+        QCOMPARE(actual.size(), expected.size());
+        QCOMPARE(actual, expected);
+
+        const QMap<int, QByteArray> memory = savedMemory(state.path());
+        for (qsizetype at = 0; at < plu.size(); at += RecordSize) {
+            const QByteArray record = plu.mid(at, RecordSize);
+            QCOMPARE(memory.value(quint8(record[1]) | (quint8(record[2]) << 8)), record.mid(3, 256));
+        }
+        QVERIFY(run.out.contains(QStringLiteral(">>>>>>>>Last download data time:")));
+        QVERIFY(run.out.endsWith(QString(54, QLatin1Char('*')) + QLatin1Char('\n') + QString(54, QLatin1Char('*')) + QLatin1Char('\n')));
+    }
+
+    void missingFileSilentScaleAndGarbageGoOn()
+    {
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), EnglishSettings));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("junk.PLU")), QByteArray(777, '\x5A')));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Nofile", true, "127.0.91.2", "nowhere.TXP", 1) + listLine("Silent", true, "127.0.91.5", "", 2)
+                                    + listLine("Junk", true, "127.0.91.3", "junk.PLU", 3)
+                                    + listLine("Resting", false, "127.0.91.4", "", 4)));
+        const QString transcript = home.filePath(QStringLiteral("sim3.log"));
+        SimProcess first(simArguments(QStringLiteral("127.0.91.2"), QStringLiteral("1024"), {}));
+        SimProcess third(simArguments(QStringLiteral("127.0.91.3"), QStringLiteral("1024"), {}) << QStringLiteral("--transcript") << transcript);
+        QVERIFY(first.start());
+        QVERIFY(third.start());
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress(QStringLiteral("127.0.91.5")), 5001));
+
+        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") });
+        QCOMPARE(first.stop(), 0);
+        QCOMPARE(third.stop(), 0);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): O\nrow 2 (127.0.91.5): E\nrow 3 (127.0.91.3): E\n")), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QStringLiteral("row 4")));
+        // The garbage file is named in the status text, and the scale's memory is not cleared for it.
+        QVERIFY2(run.out.contains(QStringLiteral("junk.PLU")), qPrintable(run.out));
+        const QStringList junkScale = commandsOf(readFile(transcript));
+        QCOMPARE(junkScale.mid(0, 3), (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016") }));
+        QVERIFY(!junkScale.contains(QStringLiteral("0e 00004")));
+        QCOMPARE(junkScale.size(), 3);
+    }
+
+    void noSelectedRowIsSaidOnce()
+    {
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), EnglishSettings));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Fruit", false, "127.0.91.2", "five.TXP", 1)));
+        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") });
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.out.count(QStringLiteral("No scale selected")), 1);
+        QCOMPARE(run.err.count(QStringLiteral("No scale selected")), 1);
+    }
+
+    void lossyLinksStillFillEveryScale()
+    {
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=30\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("many.TXP")), txpFile(1024)));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QByteArray lines;
+        QList<std::shared_ptr<QTemporaryDir>> states;
+        QList<std::shared_ptr<SimProcess>> sims;
+        for (int i = 0; i < 3; ++i) {
+            const QString address = QStringLiteral("127.0.91.%1").arg(2 + i);
+            lines += listLine("Lossy", true, address.toLatin1(), i == 0 ? "many.TXP" : "", i + 1);
+            states.append(std::make_shared<QTemporaryDir>());
+            sims.append(std::make_shared<SimProcess>(simArguments(address, QStringLiteral("1024"), states.last()->path())
+                                                     << QStringLiteral("--drop") << QStringLiteral("0.2") << QStringLiteral("--seed")
+                                                     << QString::number(11 + i)));
+            QVERIFY(sims.last()->start());
+        }
+        QVERIFY(writeFile(list, lines));
+
+        const CliRun run = runCli(home.path(), { QStringLiteral("--list"), list, QStringLiteral("--plu") }, 240000);
+        for (const auto& sim : sims)
+            QCOMPARE(sim->stop(), 0);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QByteArray plu = readFile(home.filePath(QStringLiteral("PLU.USR")));
+        // Four PLUs a record.
+        QCOMPARE(plu.size(), 256 * RecordSize);
+        for (const auto& state : states) {
+            const QMap<int, QByteArray> memory = savedMemory(state->path());
+            for (qsizetype at = 0; at < plu.size(); at += RecordSize) {
+                const QByteArray record = plu.mid(at, RecordSize);
+                QCOMPARE(memory.value(quint8(record[1]) | (quint8(record[2]) << 8)), record.mid(3, 256));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestDownloadEndToEnd)
+#include "tst_download.moc"

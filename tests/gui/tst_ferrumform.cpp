@@ -1,0 +1,365 @@
+#include "TempHome.h"
+
+#include "app/FerrumTray.h"
+#include "app/TFerrumForm.h"
+#include "common/DesktopOpener.h"
+#include "common/UserDialogs.h"
+#include "diagnostics/TALinestatusfrm.h"
+#include "scalelist/ScaleFileList.h"
+#include "scalelist/ScaleListGrid.h"
+#include "status/TStatusForm.h"
+
+#include "config/IniFile.h"
+#include "config/SystemSettings.h"
+#include "scalelist/ScaleListDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace ScaleListLayout;
+
+// The main window on a home of its own: a shop list, a language file with some texts changed,
+// and two stand-in programs for the PLU manager and the label editor that record how they were
+// started.
+class TestFerrumForm : public QObject
+{
+    Q_OBJECT
+private:
+    TempHome FHome;
+    QStringList FOpened;
+
+    QString work(const QString& name) const { return FHome.file(QStringLiteral("work/") + name); }
+
+    void writeRecorder(const QString& name)
+    {
+        FHome.write(name, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/started.txt\"\n");
+        QFile::setPermissions(FHome.file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Answers the exit confirmation, once it is up, with the named button.
+    void answerExitConfirmation(const char* button)
+    {
+        QTimer::singleShot(0, this, [button] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QStringLiteral("frmExitConfirm"));
+            auto* push = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
+            QVERIFY(push);
+            push->click();
+        });
+    }
+
+    std::unique_ptr<TFerrumForm> shownForm()
+    {
+        auto form = std::make_unique<TFerrumForm>(TFerrumForm::Options {});
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return {};
+        return form;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FHome.write("SYSTEM.CFG", "[TESSRA]\r\nWorkDir=work\r\n[Version]\r\nPluAppName=plumgr.sh\r\nLabelAppName=Labeled.sh\r\n"
+                                  "[Applition]\r\nSetIpConfig=work\\shop.L32\r\n");
+        QFile shipped(QStringLiteral(":/lang/tessra_en.lng"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        FHome.write("tessra_en.lng", shipped.readAll());
+        IniFile language(FHome.file("tessra_en.lng"));
+        language.writeString("FerrumForm", "Caption", "Scale office");
+        language.writeString("FerrumForm", "New1.Caption", "&Fresh list");
+        language.writeString("FerrumForm", "NRestore.Caption", "Back");
+        language.writeString("StatusForm", "Caption", "What happens");
+        language.writeString("Strings", "sFerrumFieldTitle6", "Address");
+        FHome.write("work/shop.L32", "Y\tFresh\tY\tDeli\t\t10.0.0.2\tD0.SCR\t\tA.TXP\t\t\t1\t0\t2024-01-01 00:00:00\t\r\n");
+        for (const char* name : { "D0.SCR", "d1.scr", "A.TXP", "B.TXT", "C.TXU", "K.key", "notes.doc" })
+            FHome.write(QStringLiteral("work/") + QString::fromLatin1(name), "x");
+        writeRecorder(QStringLiteral("plumgr.sh"));
+        writeRecorder(QStringLiteral("Labeled.sh"));
+        LoadSystemSettings(FHome.path());
+        UserDialogs::setScripted(true);
+        DesktopOpener::setHandler([this](const QString& path) {
+            FOpened.append(path);
+            return true;
+        });
+    }
+
+    void init()
+    {
+        UserDialogs::takeShown();
+        FOpened.clear();
+        QFile::remove(FHome.file("started.txt"));
+    }
+
+    void startsOnTheStoredListInTheLanguageOfTheFile()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office"));
+        QCOMPARE(form->actions().New->text(), QStringLiteral("&Fresh list"));
+        QCOMPARE(form->tray()->Restore->text(), QStringLiteral("Back"));
+        QCOMPARE(form->statusForm()->windowTitle(), QStringLiteral("What happens"));
+        QCOMPARE(form->grid()->model()->headerData(ColAddress, Qt::Horizontal).toString(), QStringLiteral("Address"));
+        QCOMPARE(form->scaleList().cell(1, ColAddress), QByteArray("10.0.0.2"));
+        QCOMPARE(form->workDirectory(), FHome.file("work/"));
+        QVERIFY(QFileInfo(FHome.file("bak")).isDir());
+        QVERIFY(QFileInfo(FHome.file("DB")).isDir());
+        QVERIFY(form->startupNotes().isEmpty());
+        QVERIFY(UserDialogs::takeShown().isEmpty());
+        // Commands whose work is not there yet are shown disabled; installation rules hide others.
+        QVERIFY(form->actions().DownloadPlu->isVisible() && !form->actions().DownloadPlu->isEnabled());
+        QVERIFY(form->actions().TestNetwork->isVisible());
+        QVERIFY(!form->actions().NIManager->isVisible());
+        QVERIFY(form->actions().LabelEditor->isVisible());
+    }
+
+    void listsRoundTripThroughSaveAndOpen()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        form->actions().New->trigger();
+        QCOMPARE(form->scaleList().cell(1, ColAddress), QByteArray());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office"));
+        form->scaleList().setCell(2, ColDepartment, "Bakery");
+        form->scaleList().setCell(2, ColAddress, "10.0.0.9");
+
+        UserDialogs::queueAnswer(work("second"));
+        form->actions().Save->trigger();
+        const QString saved = work("second.L32");
+        QCOMPARE(form->document().currentFile(), saved);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office~[%1]").arg(QDir::toNativeSeparators(saved)));
+        QCOMPARE(IniFile(FHome.file("SYSTEM.CFG")).readString("Applition", "SetIpConfig"), saved.toUtf8());
+        QCOMPARE(FHome.read("work/second.L32").count("\r\n"), 98);
+
+        form->scaleList().setCell(3, ColRemark, "again");
+        form->actions().Save->trigger();
+        QVERIFY(UserDialogs::takeShown().size() == 1); // only the first save asked for a name
+
+        form->actions().New->trigger();
+        UserDialogs::queueAnswer(saved);
+        form->actions().Open->trigger();
+        QCOMPARE(form->scaleList().cell(2, ColDepartment), QByteArray("Bakery"));
+        QCOMPARE(form->scaleList().cell(2, ColAddress), QByteArray("10.0.0.9"));
+        QCOMPARE(form->scaleList().cell(3, ColRemark), QByteArray("again"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office"));
+
+        IniFile(FHome.file("SYSTEM.CFG")).writeString("Applition", "SetIpConfig", "work\\shop.L32");
+    }
+
+    void aListThatCannotBeOpenedIsTold()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        FHome.write("work/broken.L32", QByteArray("A\tB\0C\r\n", 7));
+        UserDialogs::queueAnswer(work("broken.L32"));
+        form->actions().Open->trigger();
+        const QStringList shown = UserDialogs::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].contains(QStringLiteral("broken.L32(1)")), qPrintable(shown[1]));
+        QCOMPARE(form->scaleList().cell(1, ColAddress), QByteArray("10.0.0.2"));
+    }
+
+    void theFileListFollowsTheColumn()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleFileList* list = form->fileList();
+        auto names = [list] {
+            QStringList result;
+            for (int i = 0; i < list->count(); ++i)
+                result.append(list->item(i)->text());
+            return result;
+        };
+        form->grid()->setPosition({ 1, ColLabelFormat1 });
+        QCOMPARE(names(), (QStringList { "D0.SCR", "d1.scr" }));
+        QCOMPARE(list->selectedFile(), QStringLiteral("D0.SCR"));
+        QCOMPARE(form->statusTip(), QStringLiteral("First label format file (*.SCR)"));
+        form->grid()->setPosition({ 1, ColHotkeyFile });
+        QCOMPARE(names(), (QStringList { "K.key" }));
+        QVERIFY(list->selectedFile().isEmpty());
+        form->grid()->setPosition({ 1, ColRemark });
+        QCOMPARE(names(), (QStringList { "A.TXP", "B.TXT", "C.TXU", "D0.SCR", "d1.scr", "K.key" }));
+
+        form->grid()->setPosition({ 1, ColHotkeyFile });
+        FHome.write("work/E.hotkey", "x");
+        QCOMPARE(names(), (QStringList { "K.key" }));
+        form->grid()->setFocus();
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QCOMPARE(names(), (QStringList { "E.hotkey", "K.key" }));
+        QFile::remove(work("E.hotkey"));
+    }
+
+    void filesAreTakenFromTheList()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleFileList* list = form->fileList();
+        form->grid()->setPosition({ 4, ColLabelFormat2 });
+        list->selectFile(QStringLiteral("d1.scr"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(form->scaleList().cell(4, ColLabelFormat2), QByteArray("d1.scr"));
+
+        // A plain text file for the update column goes through the PLU import, which this
+        // version does not have: the cell stays as it was.
+        form->grid()->setPosition({ 4, ColUpdateFile });
+        list->selectFile(QStringLiteral("B.TXT"));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(form->scaleList().cell(4, ColUpdateFile), QByteArray());
+        QCOMPARE(UserDialogs::takeShown().size(), 1);
+        list->selectFile(QStringLiteral("C.TXU"));
+        const QPoint item = list->visualItemRect(list->currentItem()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
+        QCOMPARE(form->scaleList().cell(4, ColUpdateFile), QByteArray("C.TXU"));
+
+        form->grid()->setPosition({ 4, ColDepartment });
+        list->selectFile(QStringLiteral("A.TXP"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(FOpened, QStringList { form->workDirectory() });
+    }
+
+    void aFileDroppedOnTheGridGoesToTheCurrentFileCell()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleListGrid* grid = form->grid();
+        auto drop = [grid](const QString& name) {
+            QMimeData mime;
+            mime.setData(QString::fromLatin1(ScaleListGrid::FileMimeType), name.toUtf8());
+            const QPoint at = grid->visualRect(grid->model()->index(9, ColHotkeyFile)).center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &dropped);
+            return dropped.isAccepted();
+        };
+        grid->setPosition({ 6, ColAddress });
+        QVERIFY(!drop(QStringLiteral("K.key")));
+        grid->setPosition({ 6, ColHotkeyFile });
+        QVERIFY(drop(QStringLiteral("K.key")));
+        QCOMPARE(form->scaleList().cell(6, ColHotkeyFile), QByteArray("K.key"));
+        QCOMPARE(form->scaleList().cell(10, ColHotkeyFile), QByteArray());
+    }
+
+    void editorsStartFromTheirCells()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleListGrid* grid = form->grid();
+        grid->setFocus();
+        grid->setPosition({ 1, ColPluFile });
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FHome.file("started.txt")), 5000);
+        QCOMPARE(FHome.read("started.txt"), FHome.file("plumgr.sh").toUtf8() + "\n");
+        QCOMPARE(IniFile(FHome.file("SYSTEM.CFG")).readString("Applition", "FileName"), work("A.TXP").toUtf8());
+
+        QFile::remove(FHome.file("started.txt"));
+        grid->setPosition({ 1, ColLabelFormat1 });
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FHome.file("started.txt")), 5000);
+        QCOMPARE(FHome.read("started.txt"), FHome.file("Labeled.sh").toUtf8() + "\n");
+        QCOMPARE(IniFile(FHome.file("SYSTEM.CFG")).readString("Application", "LabelFileName"), work("D0.SCR").toUtf8());
+
+        // With per-scale files the PLU manager is told the row instead.
+        QFile::remove(FHome.file("started.txt"));
+        form->machines().setPerScaleFiles(true);
+        grid->setPosition({ 1, ColPluFile });
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FHome.file("started.txt")), 5000);
+        QCOMPARE(FHome.read("started.txt"), FHome.file("plumgr.sh").toUtf8() + "\nD\n1\n");
+        QVERIFY(UserDialogs::takeShown().isEmpty());
+    }
+
+    void aMissingProgramIsTold()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        form->actions().NIManager->trigger();
+        const QStringList shown = UserDialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("ZAD.exe does not exist")), qPrintable(shown[0]));
+    }
+
+    void anEmptyFileCellAsksForANewFile()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleListGrid* grid = form->grid();
+        grid->setFocus();
+        grid->setPosition({ 5, ColPluFile });
+        UserDialogs::queueAnswer(QStringLiteral("bad/name"));
+        UserDialogs::queueAnswer(QStringLiteral("fresh.txt"));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(form->scaleList().cell(5, ColPluFile), QByteArray("fresh.TXP"));
+        QVERIFY(QFileInfo::exists(work("fresh.TXP")));
+        const QStringList shown = UserDialogs::takeShown();
+        QCOMPARE(shown, (QStringList { "Please input a file name:", "Invalid file name!", "Please input a file name:" }));
+        QCOMPARE(form->fileList()->selectedFile(), QStringLiteral("fresh.TXP"));
+        QFile::remove(work("fresh.TXP"));
+    }
+
+    void columnWidthsAreKeptBetweenRuns()
+    {
+        FHome.write("GrdFieldcfg.cfg", "[TESSRA StringGrid]\r\nFerrumForm.StringGrid1[6]=0\r\nFerrumForm.StringGrid1[7]=151\r\n");
+        auto form = shownForm();
+        QVERIFY(form);
+        QCOMPARE(form->grid()->columnWidth(ColLabelFormat1), 151);
+        const int computedAddress = form->grid()->columnWidth(ColAddress);
+        QVERIFY(computedAddress > 0);
+        form->grid()->setColumnWidth(ColRemark, 99);
+
+        answerExitConfirmation("btnCancel");
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QVERIFY(!FHome.read("GrdFieldcfg.cfg").contains("[5]"));
+
+        answerExitConfirmation("btnOk");
+        QVERIFY(form->close());
+        const IniFile widths(FHome.file("GrdFieldcfg.cfg"));
+        QCOMPARE(widths.readInteger("TESSRA StringGrid", "FerrumForm.StringGrid1[5]", 0), 99);
+        QCOMPARE(widths.readInteger("TESSRA StringGrid", "FerrumForm.StringGrid1[6]", 0), computedAddress);
+        QCOMPARE(widths.readInteger("TESSRA StringGrid", "FerrumForm.StringGrid1[7]", 0), 151);
+        QFile::remove(FHome.file("GrdFieldcfg.cfg"));
+    }
+
+    void minimiseKeepsTheProgramRunning()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        answerExitConfirmation("btnMinimized");
+        QVERIFY(!form->close());
+        if (FerrumTray::available())
+            QVERIFY(!form->isVisible() && form->tray()->visible());
+        else
+            QTRY_VERIFY(form->isMinimized());
+        form->tray()->Restore->trigger();
+        QVERIFY(form->isVisible() && !form->isMinimized());
+    }
+
+    void aClickOnTheStatusBarShowsTheLineStatus()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        QTest::mouseClick(form->statusBar(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(form->lineStatusView()->isVisible());
+        QCOMPARE(form->lineStatusView()->list()->topLevelItemCount(), 1);
+        QCOMPARE(form->lineStatusView()->list()->topLevelItem(0)->text(0), QStringLiteral("10.0.0.2"));
+        form->lineStatusView()->close();
+    }
+};
+
+QTEST_MAIN(TestFerrumForm)
+#include "tst_ferrumform.moc"

@@ -1,0 +1,134 @@
+#include "TempHome.h"
+
+#include "status/TProgressForm.h"
+#include "status/TStatusForm.h"
+
+#include "config/SystemSettings.h"
+#include "scalelist/ScaleListModel.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace ScaleListLayout;
+
+// The transfer status window and the progress dialog as the running workflows drive them.
+class TestStatusWindows : public QObject
+{
+    Q_OBJECT
+private:
+    TempHome FHome;
+
+private slots:
+    void initTestCase() { LoadSystemSettings(FHome.path()); }
+
+    void theStatusWindowShowsARun()
+    {
+        QMainWindow main;
+        main.show();
+        ScaleListModel list;
+        list.setCell(1, ColDepartment, "Fresh");
+        list.setCell(1, ColLabelScale, "Deli");
+        list.setCell(1, ColAddress, "10.0.0.2");
+        list.setCell(98, ColAddress, "12345678");
+        TStatusForm status(&main);
+        QSignalSpy stop(&status, &TStatusForm::stopRequested);
+
+        status.ShowFor(list, { 30, 20, 80, 80, 140 });
+        QVERIFY(status.isVisible());
+        QVERIFY(!main.isVisible());
+        QTableWidget* grid = status.grid();
+        QCOMPARE(grid->rowCount(), 98);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("Fresh"));
+        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("Deli"));
+        QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("10.0.0.2"));
+        QCOMPARE(grid->item(97, 4)->text(), QStringLiteral("12345678"));
+        QCOMPARE(grid->columnWidth(4), 140);
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Status"));
+        QCOMPARE(status.currentRow(), 1);
+
+        status.SetRowState(1, QLatin1Char('S'));
+        status.SetRowState(98, QLatin1Char('D'));
+        QCOMPARE(status.rowState(1), QLatin1Char('S'));
+        QCOMPARE(status.currentRow(), 98);
+        const int frame = status.animationFrame();
+        QTRY_VERIFY_WITH_TIMEOUT(status.animationFrame() != frame, 2000);
+
+        status.AddLine(QStringLiteral("Connect..."));
+        status.AddLine(QString());
+        status.AddLine(QStringLiteral("Update(1/120)"));
+        status.ReplaceLastLine(QStringLiteral("Update(2/120)"));
+        QCOMPARE(status.lines(), (QStringList { "Connect...", "", "Update(2/120)" }));
+
+        QTest::keyClick(&status, Qt::Key_Escape);
+        QCOMPARE(stop.size(), 1);
+        QVERIFY(!status.isVisible());
+        QVERIFY(!status.animating());
+        QVERIFY(main.isVisible());
+
+        // A second run starts clean, and the close box stops it as Esc did.
+        status.ShowFor(list, { 30, 20, 80, 80, 140 });
+        QVERIFY(status.lines().isEmpty());
+        QVERIFY(status.rowState(1).isNull());
+        status.close();
+        QCOMPARE(stop.size(), 2);
+        QVERIFY(main.isVisible());
+    }
+
+    void theProgressDialogCountsAndStops()
+    {
+        QMainWindow main;
+        main.show();
+        TProgressForm progress(&main);
+        QSignalSpy stop(&progress, &TProgressForm::stopRequested);
+        progress.ShowProgress();
+        QCOMPARE(progress.windowModality(), Qt::WindowModal);
+        QCOMPARE(QApplication::activeModalWidget(), &progress);
+        QCOMPARE(progress.state(), TProgressForm::Running);
+
+        progress.SetTotal(120);
+        progress.SetCurrent(5);
+        QCOMPARE(progress.currentText(), QStringLiteral("5"));
+        QCOMPARE(progress.totalText(), QStringLiteral("120"));
+        QCOMPARE(progress.barValue(), 5);
+        progress.SetTotal(-3);
+        QCOMPARE(progress.currentText(), QStringLiteral("0"));
+        QCOMPARE(progress.totalText(), QStringLiteral("0"));
+        QCOMPARE(progress.barMaximum(), 0);
+
+        progress.ShowStatus(false, QStringLiteral("Broadcasting"));
+        QCOMPARE(progress.windowTitle(), QStringLiteral("Broadcasting"));
+        auto* cancel = progress.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        auto* ok = progress.findChild<QPushButton*>(QStringLiteral("btnOK"));
+        QVERIFY(cancel->isVisible() && !ok->isVisible());
+        progress.ShowStatus(true, QStringLiteral("Communication error!"));
+        QCOMPARE(progress.state(), TProgressForm::ErrorShown);
+        QVERIFY(!cancel->isVisible() && ok->isVisible());
+        progress.ShowStatus(false, QStringLiteral("Retry"));
+        QCOMPARE(progress.state(), TProgressForm::Running);
+
+        cancel->click();
+        QCOMPARE(stop.size(), 1);
+        QCOMPARE(progress.state(), TProgressForm::ClosedByUser);
+        QVERIFY(!progress.isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        progress.ShowStatus(true, QStringLiteral("late"));
+        QCOMPARE(progress.statusText(), QStringLiteral("Retry"));
+
+        // OK after an error closes without asking to stop.
+        progress.ShowProgress();
+        progress.ShowStatus(true, QStringLiteral("failed"));
+        ok->click();
+        QCOMPARE(stop.size(), 1);
+        QCOMPARE(progress.state(), TProgressForm::ClosedByUser);
+        QVERIFY(!progress.isVisible());
+    }
+};
+
+QTEST_MAIN(TestStatusWindows)
+#include "tst_statuswindows.moc"
