@@ -1,8 +1,9 @@
 // The double-byte font builds: LFZK.FNT for the 6,763 Chinese characters of GB2312 and
 // 16H16.FNT (the whole GB2312 table, 8,178 glyphs), each against a bare loop that draws the same
 // glyphs with the same font on one QImage with one QPainter and samples them into the same
-// layout, measured in the same run. Prints the time per glyph of both and their ratio; never
-// fails on time.
+// layout, measured in the same run. The builds include writing the file (atomically, synced to
+// disk); LFZK.FNT is also timed without the write. Prints the time per glyph and the ratios;
+// never fails on time.
 #include "images/FontFileBuilder.h"
 #include "images/FontTable.h"
 #include "images/GlyphRenderer.h"
@@ -135,12 +136,16 @@ int main(int argc, char* argv[])
     const QFont tableFont = GlyphRenderer::fontFor({ QStringLiteral("宋体"), 400, 0, -16, QFontDatabase::SimplifiedChinese });
     FontFileBuilder fonts(settings, {});
 
-    std::vector<double> lfzkBuilt, lfzkBare, tableBuilt, tableBare;
+    std::vector<double> lfzkBuilt, lfzkRendered, lfzkBare, tableBuilt, tableBare;
     qsizetype lfzkSize = 0;
     qsizetype tableSize = 0;
     for (int round = 0; round < kRounds; ++round) {
         lfzkBuilt.push_back(timed([&] {
             if (!LfzkLibrary::build(settings, lfzk, lfzk.size(), progress, stop))
+                std::abort();
+        }));
+        lfzkRendered.push_back(timed([&] {
+            if (!LfzkLibrary::render(settings, lfzk, lfzk.size(), progress, stop))
                 std::abort();
         }));
         lfzkBare.push_back(timed([&] { lfzkSize = bareLoop(lfzkTexts, lfzkFont, 24, 24, true).size(); }));
@@ -157,6 +162,7 @@ int main(int argc, char* argv[])
                 static_cast<long long>(lfzkFile), static_cast<long long>(lfzkSize), static_cast<long long>(tableFile),
                 static_cast<long long>(tableSize), kRounds);
     report("LFZK.FNT", lfzk.size(), lfzkBuilt, lfzkBare);
+    report("  no write", lfzk.size(), lfzkRendered, lfzkBare);
     report("16H16.fnt", table.size(), tableBuilt, tableBare);
     return 0;
 }

@@ -111,23 +111,27 @@ void GlyphRenderer::sample(QByteArray& out) const
     const qsizetype start = out.size();
     out.resize(start + glyphSize(), '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(out.data() + start);
+    const int canvasWidth = FCanvas.width();
+    const int canvasHeight = FCanvas.height();
     if (FLayout == GlyphLayout::Rows) {
-        const int rowBytes = FCanvas.width() / 8;
+        const int rowBytes = canvasWidth / 8;
         for (int y = 0; y < FHeight; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(FCanvas.constScanLine(y));
-            for (int x = 0; x < FCanvas.width(); ++x) {
+            unsigned char* row = bytes + y * rowBytes;
+            for (int x = 0; x < canvasWidth; ++x) {
                 if (inked(line[x]))
-                    bytes[y * rowBytes + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+                    row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
             }
         }
         return;
     }
-    const int columnBytes = FCanvas.height() / 8;
-    for (int y = 0; y < FCanvas.height(); ++y) {
+    const int columnBytes = canvasHeight / 8;
+    for (int y = 0; y < canvasHeight; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(FCanvas.constScanLine(y));
+        const auto bit = static_cast<unsigned char>(1 << (y % 8));
         for (int x = 0; x < FWidth; ++x) {
             if (inked(line[x]))
-                bytes[x * columnBytes + y / 8] |= static_cast<unsigned char>(1 << (y % 8));
+                bytes[x * columnBytes + y / 8] |= bit;
         }
     }
 }

@@ -57,7 +57,7 @@ std::optional<QByteArray> render(const ImageSettings& settings, const QList<quin
     for (qsizetype i = 0; i < length; ++i) {
         if (stop.requested())
             return std::nullopt;
-        glyph.clear();
+        glyph.resize(0);
         glyphs.append(list[i], glyph);
         file.append(glyph);
         if ((i + 1) % kProgressStep == 0)
