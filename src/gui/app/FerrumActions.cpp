@@ -132,7 +132,7 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, SetFunction, ViewLfzkCode, PrintLfzk, UpdateProgram, TestNetwork, CycleTest, BroadcastData, BroadcastButton,
+    return { Preferences, SetFunction, UpdateProgram, TestNetwork, CycleTest, BroadcastData, BroadcastButton,
              DownloadData, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice, UploadAccount,
              UpdatePluAndUploadAccount, UploadParameter, SaleReport, OperatorReport, SaleDetail, UploadSecurityLog };
 }
