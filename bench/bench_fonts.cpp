@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 class NoProgress : public ProgressSink
 {
@@ -93,6 +93,12 @@ QByteArray bareLoop(const QStringList& texts, const QFont& font, int width, int 
     return out;
 }
 
+// The best round: on a shared machine the other rounds measure the neighbours' load as well.
+double best(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -110,10 +116,11 @@ double timed(Run run)
 
 void report(const char* name, qsizetype glyphs, const std::vector<double>& built, const std::vector<double>& bare)
 {
-    const double builtPerGlyph = median(built) / glyphs;
-    const double barePerGlyph = median(bare) / glyphs;
-    std::printf("%-10s %6lld glyphs: build %6.2f us/glyph, bare loop %6.2f us/glyph, ratio %.2f\n", name,
-                static_cast<long long>(glyphs), builtPerGlyph, barePerGlyph, builtPerGlyph / barePerGlyph);
+    const double builtPerGlyph = best(built) / glyphs;
+    const double barePerGlyph = best(bare) / glyphs;
+    std::printf("%-10s %6lld glyphs: build %6.2f us/glyph, bare loop %6.2f us/glyph, ratio %.2f (medians %.2f / %.2f)\n", name,
+                static_cast<long long>(glyphs), builtPerGlyph, barePerGlyph, builtPerGlyph / barePerGlyph, median(built) / glyphs,
+                median(bare) / glyphs);
 }
 
 } // namespace
@@ -139,26 +146,42 @@ int main(int argc, char* argv[])
     std::vector<double> lfzkBuilt, lfzkRendered, lfzkBare, tableBuilt, tableBare;
     qsizetype lfzkSize = 0;
     qsizetype tableSize = 0;
+    // Odd rounds run the bare loops first, so neither side always meets warm or cold caches.
     for (int round = 0; round < kRounds; ++round) {
-        lfzkBuilt.push_back(timed([&] {
-            if (!LfzkLibrary::build(settings, lfzk, lfzk.size(), progress, stop))
-                std::abort();
-        }));
-        lfzkRendered.push_back(timed([&] {
-            if (!LfzkLibrary::render(settings, lfzk, lfzk.size(), progress, stop))
-                std::abort();
-        }));
-        lfzkBare.push_back(timed([&] { lfzkSize = bareLoop(lfzkTexts, lfzkFont, 24, 24, true).size(); }));
-        QFile::remove(settings.imagePath(QStringLiteral("16H16.fnt")));
-        tableBuilt.push_back(timed([&] {
-            if (!fonts.build(5, 5, progress, stop))
-                std::abort();
-        }));
-        tableBare.push_back(timed([&] { tableSize = bareLoop(tableTexts, tableFont, 16, 16, false).size(); }));
+        const auto buildLfzk = [&] {
+            lfzkBuilt.push_back(timed([&] {
+                if (!LfzkLibrary::build(settings, lfzk, lfzk.size(), progress, stop))
+                    std::abort();
+            }));
+            lfzkRendered.push_back(timed([&] {
+                if (!LfzkLibrary::render(settings, lfzk, lfzk.size(), progress, stop))
+                    std::abort();
+            }));
+        };
+        const auto bareLfzk = [&] { lfzkBare.push_back(timed([&] { lfzkSize = bareLoop(lfzkTexts, lfzkFont, 24, 24, true).size(); })); };
+        const auto buildTable = [&] {
+            QFile::remove(settings.imagePath(QStringLiteral("16H16.fnt")));
+            tableBuilt.push_back(timed([&] {
+                if (!fonts.build(5, 5, progress, stop))
+                    std::abort();
+            }));
+        };
+        const auto bareTable = [&] { tableBare.push_back(timed([&] { tableSize = bareLoop(tableTexts, tableFont, 16, 16, false).size(); })); };
+        if (round % 2 == 0) {
+            buildLfzk();
+            bareLfzk();
+            buildTable();
+            bareTable();
+        } else {
+            bareLfzk();
+            buildLfzk();
+            bareTable();
+            buildTable();
+        }
     }
     const qint64 lfzkFile = QFile(settings.imagePath(QStringLiteral("LFZK.FNT"))).size();
     const qint64 tableFile = QFile(settings.imagePath(QStringLiteral("16H16.fnt"))).size();
-    std::printf("LFZK.FNT %lld bytes (bare loop %lld), 16H16.fnt %lld bytes (bare loop %lld), median of %d rounds\n",
+    std::printf("LFZK.FNT %lld bytes (bare loop %lld), 16H16.fnt %lld bytes (bare loop %lld), best of %d rounds\n",
                 static_cast<long long>(lfzkFile), static_cast<long long>(lfzkSize), static_cast<long long>(tableFile),
                 static_cast<long long>(tableSize), kRounds);
     report("LFZK.FNT", lfzk.size(), lfzkBuilt, lfzkBare);
