@@ -1,13 +1,16 @@
 // The double-byte font builds: LFZK.FNT for the 6,763 Chinese characters of GB2312 and
 // 16H16.FNT (the whole GB2312 table, 8,178 glyphs), each against a bare loop that draws the same
 // glyphs with the same font on one QImage with one QPainter and samples them into the same
-// layout, measured in the same run. Prints the time per glyph of both and their ratio; never
-// fails on time.
+// layout, measured in the same run. The builds include writing the file (atomically, synced to
+// disk); LFZK.FNT is also timed without the write. Prints the time per glyph and the ratios;
+// never fails on time.
 #include "images/FontFileBuilder.h"
 #include "images/FontTable.h"
 #include "images/GlyphRenderer.h"
 #include "images/ImageSettings.h"
 #include "images/LfzkLibrary.h"
+#include "status/ProgressSink.h"
+#include "workflow/StopToken.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +25,15 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
+
+class NoProgress : public ProgressSink
+{
+public:
+    void ShowStatus(bool, const QString&) override { }
+    void SetTotal(int) override { }
+    void SetCurrent(int) override { }
+};
 
 // The GB2312 Chinese characters: rows 0xB0 to 0xF7, without the five empty cells 0xD7FA..0xD7FE.
 QList<quint16> chineseCharacters()
@@ -82,6 +93,12 @@ QByteArray bareLoop(const QStringList& texts, const QFont& font, int width, int 
     return out;
 }
 
+// The best round: on a shared machine the other rounds measure the neighbours' load as well.
+double best(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -99,10 +116,11 @@ double timed(Run run)
 
 void report(const char* name, qsizetype glyphs, const std::vector<double>& built, const std::vector<double>& bare)
 {
-    const double builtPerGlyph = median(built) / glyphs;
-    const double barePerGlyph = median(bare) / glyphs;
-    std::printf("%-10s %6lld glyphs: build %6.2f us/glyph, bare loop %6.2f us/glyph, ratio %.2f\n", name,
-                static_cast<long long>(glyphs), builtPerGlyph, barePerGlyph, builtPerGlyph / barePerGlyph);
+    const double builtPerGlyph = best(built) / glyphs;
+    const double barePerGlyph = best(bare) / glyphs;
+    std::printf("%-10s %6lld glyphs: build %6.2f us/glyph, bare loop %6.2f us/glyph, ratio %.2f (medians %.2f / %.2f)\n", name,
+                static_cast<long long>(glyphs), builtPerGlyph, barePerGlyph, builtPerGlyph / barePerGlyph, median(built) / glyphs,
+                median(bare) / glyphs);
 }
 
 } // namespace
@@ -114,7 +132,8 @@ int main(int argc, char* argv[])
     QTemporaryDir home;
     ImageSettings settings;
     settings.programFolder = home.path() + QLatin1Char('/');
-    const std::atomic<bool> stop { false };
+    NoProgress progress;
+    const StopToken stop;
 
     const QList<quint16> lfzk = chineseCharacters();
     const QStringList lfzkTexts = decoded(lfzk);
@@ -124,28 +143,49 @@ int main(int argc, char* argv[])
     const QFont tableFont = GlyphRenderer::fontFor({ QStringLiteral("宋体"), 400, 0, -16, QFontDatabase::SimplifiedChinese });
     FontFileBuilder fonts(settings, {});
 
-    std::vector<double> lfzkBuilt, lfzkBare, tableBuilt, tableBare;
+    std::vector<double> lfzkBuilt, lfzkRendered, lfzkBare, tableBuilt, tableBare;
     qsizetype lfzkSize = 0;
     qsizetype tableSize = 0;
+    // Odd rounds run the bare loops first, so neither side always meets warm or cold caches.
     for (int round = 0; round < kRounds; ++round) {
-        lfzkBuilt.push_back(timed([&] {
-            if (!LfzkLibrary::build(settings, lfzk, lfzk.size(), {}, stop))
-                std::abort();
-        }));
-        lfzkBare.push_back(timed([&] { lfzkSize = bareLoop(lfzkTexts, lfzkFont, 24, 24, true).size(); }));
-        QFile::remove(settings.imagePath(QStringLiteral("16H16.fnt")));
-        tableBuilt.push_back(timed([&] {
-            if (!fonts.build(5, 5, {}, stop))
-                std::abort();
-        }));
-        tableBare.push_back(timed([&] { tableSize = bareLoop(tableTexts, tableFont, 16, 16, false).size(); }));
+        const auto buildLfzk = [&] {
+            lfzkBuilt.push_back(timed([&] {
+                if (!LfzkLibrary::build(settings, lfzk, lfzk.size(), progress, stop))
+                    std::abort();
+            }));
+            lfzkRendered.push_back(timed([&] {
+                if (!LfzkLibrary::render(settings, lfzk, lfzk.size(), progress, stop))
+                    std::abort();
+            }));
+        };
+        const auto bareLfzk = [&] { lfzkBare.push_back(timed([&] { lfzkSize = bareLoop(lfzkTexts, lfzkFont, 24, 24, true).size(); })); };
+        const auto buildTable = [&] {
+            QFile::remove(settings.imagePath(QStringLiteral("16H16.fnt")));
+            tableBuilt.push_back(timed([&] {
+                if (!fonts.build(5, 5, progress, stop))
+                    std::abort();
+            }));
+        };
+        const auto bareTable = [&] { tableBare.push_back(timed([&] { tableSize = bareLoop(tableTexts, tableFont, 16, 16, false).size(); })); };
+        if (round % 2 == 0) {
+            buildLfzk();
+            bareLfzk();
+            buildTable();
+            bareTable();
+        } else {
+            bareLfzk();
+            buildLfzk();
+            bareTable();
+            buildTable();
+        }
     }
     const qint64 lfzkFile = QFile(settings.imagePath(QStringLiteral("LFZK.FNT"))).size();
     const qint64 tableFile = QFile(settings.imagePath(QStringLiteral("16H16.fnt"))).size();
-    std::printf("LFZK.FNT %lld bytes (bare loop %lld), 16H16.fnt %lld bytes (bare loop %lld), median of %d rounds\n",
+    std::printf("LFZK.FNT %lld bytes (bare loop %lld), 16H16.fnt %lld bytes (bare loop %lld), best of %d rounds\n",
                 static_cast<long long>(lfzkFile), static_cast<long long>(lfzkSize), static_cast<long long>(tableFile),
                 static_cast<long long>(tableSize), kRounds);
     report("LFZK.FNT", lfzk.size(), lfzkBuilt, lfzkBare);
+    report("  no write", lfzk.size(), lfzkRendered, lfzkBare);
     report("16H16.fnt", table.size(), tableBuilt, tableBare);
     return 0;
 }

@@ -9,12 +9,22 @@
 #include "images/LfzkLibrary.h"
 #include "images/LfzkList.h"
 #include "images/LfzkReference.h"
+#include "status/ProgressSink.h"
+#include "workflow/StopToken.h"
 
 #include <QFileInfo>
 
-#include <atomic>
 
 namespace {
+
+// The command prints what it made once it is done; a stop is Ctrl-C, which leaves no file.
+class QuietProgress : public ProgressSink
+{
+public:
+    void ShowStatus(bool, const QString&) override { }
+    void SetTotal(int) override { }
+    void SetCurrent(int) override { }
+};
 
 bool takeFontNumber(QStringList& arguments, const QString& option, int& number, QTextStream& err)
 {
@@ -54,10 +64,11 @@ int BuildFontsCommand::execute(const QStringList& arguments, QTextStream& out, Q
     if (!takeImageTargetOptions(rest, target, err) || !takeFontNumber(rest, QStringLiteral("--from"), first, err)
         || !takeFontNumber(rest, QStringLiteral("--to"), last, err) || !noMoreArguments(rest, *this, err))
         return 2;
-    const std::atomic<bool> stop { false };
+    QuietProgress progress;
+    const StopToken stop;
     FontFileBuilder builder(ImageSettings::fromProcess(), target);
     try {
-        builder.build(first, last, {}, stop);
+        builder.build(first, last, progress, stop);
     } catch (const ImageBuildError& error) {
         err << "tessra-cli build-fonts: " << error.message() << '\n';
         return 1;
@@ -88,9 +99,10 @@ int BuildLfzkCommand::execute(const QStringList& arguments, QTextStream& out, QT
         return 2;
     const ImageSettings settings = ImageSettings::fromProcess();
     const QList<quint16> list = LfzkList::load(settings);
-    const std::atomic<bool> stop { false };
+    QuietProgress progress;
+    const StopToken stop;
     try {
-        LfzkLibrary::build(settings, list, LfzkList::effectiveLength(list.size(), target.pluClass), {}, stop);
+        LfzkLibrary::build(settings, list, LfzkList::effectiveLength(list.size(), target.pluClass), progress, stop);
     } catch (const ImageBuildError& error) {
         err << "tessra-cli build-lfzk: " << error.message() << '\n';
         return 1;

@@ -9,15 +9,14 @@
 #include "images/LfzkList.h"
 #include "images/LfzkReference.h"
 
+#include "common/DesktopOpener.h"
+#include "common/UserDialogs.h"
+
 #include <QAction>
-#include <QDesktopServices>
 #include <QFontMetrics>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QUrl>
 
 #include <cmath>
 
@@ -111,18 +110,17 @@ QString writeCodeFile(const QString& text)
     return LfzkReference::saveLines(systemSettings().ProgramFolder, lines);
 }
 
-void viewCode(QWidget* parent)
+void viewCode(QWidget* parent, const QString& caption)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, GetLangText("sInputbox"), GetLangText("sEnterChars"), QLineEdit::Normal, {}, &ok);
-    if (!ok)
+    const std::optional<QString> text = UserDialogs::askText(parent, GetLangText("sInputbox"), GetLangText("sEnterChars"));
+    if (!text)
         return;
     try {
-        const QString path = writeCodeFile(text);
+        const QString path = writeCodeFile(*text);
         if (!path.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            DesktopOpener::open(path);
     } catch (const ImageBuildError& error) {
-        QMessageBox::warning(parent, QStringLiteral("TESSRA"), error.message());
+        UserDialogs::message(parent, UserDialogs::Kind::Error, caption, error.message());
     }
 }
 

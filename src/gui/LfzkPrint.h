@@ -47,7 +47,8 @@ bool printWithDialog(QWidget* parent, QAction* action = nullptr);
 // when text holds no double-byte character.
 QString writeCodeFile(const QString& text);
 
-// "View LFZK code...": asks for characters and opens NONAME.TXT with the desktop's viewer.
-void viewCode(QWidget* parent);
+// "View LFZK code...": asks for characters and opens NONAME.TXT with the desktop's viewer;
+// caption titles an error message.
+void viewCode(QWidget* parent, const QString& caption);
 
 } // namespace LfzkPrint

@@ -139,6 +139,23 @@ private slots:
         QCOMPARE(QDir::currentPath() + QLatin1Char('/'), FHome.path());
     }
 
+    // Under the language code "CHINESE" the File menu looks up LFZK numbers: the typed
+    // characters' numbers go to NONAME.TXT, which the desktop opens.
+    void lfzkCommandsOfTheFileMenu()
+    {
+        FHome.write("LFZK.DAT", QByteArray("\xD6\xD0\xB9\xFA", 4)); // 中国
+        auto form = shownForm();
+        QVERIFY(form);
+        QVERIFY(form->actions().ViewLfzkCode->isVisible() && form->actions().ViewLfzkCode->isEnabled());
+        QVERIFY(form->actions().PrintLfzk->isVisible() && form->actions().PrintLfzk->isEnabled());
+        UserDialogs::queueAnswer(QStringLiteral("国x猫"));
+        form->actions().ViewLfzkCode->trigger();
+        QCOMPARE(FOpened, QStringList { FHome.file("NONAME.TXT") });
+        QCOMPARE(FHome.read("NONAME.TXT"), QByteArray("\xB9\xFA" "0001\r\n\xC3\xA8????\r\n"));
+        form->actions().ViewLfzkCode->trigger(); // cancelled: nothing opened
+        QCOMPARE(FOpened.size(), 1);
+    }
+
     void listsRoundTripThroughSaveAndOpen()
     {
         auto form = shownForm();

@@ -9,6 +9,8 @@
 #include "config/CodePage.h"
 #include "config/FileNames.h"
 #include "config/LanguageTable.h"
+#include "status/ProgressSink.h"
+#include "workflow/StopToken.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,11 +24,6 @@ constexpr int kProgressStep = 10;
 // 256 single-byte glyphs.
 constexpr int kDevanagariFirst = 0x900;
 constexpr int kDevanagariCount = 128;
-
-bool stopped(const std::atomic<bool>& stop)
-{
-    return stop.load(std::memory_order_relaxed);
-}
 
 QString existingFile(const QString& folder, const QString& name)
 {
@@ -72,7 +69,7 @@ FontFileBuilder::FontFileBuilder(ImageSettings settings, ImageTarget target)
 {
 }
 
-bool FontFileBuilder::build(int first, int last, const BuildProgress& progress, const std::atomic<bool>& stop)
+bool FontFileBuilder::build(int first, int last, ProgressSink& progress, const StopToken& stop)
 {
     FOutcomes.clear();
     for (int number = std::max(first, FontTable::FirstNumber); number <= std::min(last, FontTable::LastNumber); ++number) {
@@ -88,7 +85,7 @@ bool FontFileBuilder::build(int first, int last, const BuildProgress& progress, 
             FOutcomes.append(kept(number, existing));
             continue;
         }
-        progress.status(GetLangText("sMake") + name + QStringLiteral("..."));
+        progress.ShowStatus(false, GetLangText("sMake") + name + QStringLiteral("..."));
         const std::optional<QByteArray> bytes = render(number, progress, stop);
         if (!bytes)
             return false;
@@ -98,7 +95,7 @@ bool FontFileBuilder::build(int first, int last, const BuildProgress& progress, 
     return true;
 }
 
-std::optional<QByteArray> FontFileBuilder::render(int number, const BuildProgress& progress, const std::atomic<bool>& stop)
+std::optional<QByteArray> FontFileBuilder::render(int number, ProgressSink& progress, const StopToken& stop)
 {
     const FontTable::Font* font = FontTable::font(number);
     if (!font || font->contents == FontTable::Contents::OtherFont)
@@ -113,26 +110,26 @@ std::optional<QByteArray> FontFileBuilder::render(int number, const BuildProgres
                 codes.append(kDevanagariFirst + i);
         }
         const std::unique_ptr<SingleByteGlyphs> glyphs = singleByteGlyphs(*font, FSettings);
-        progress.total(static_cast<int>(codes.size()));
+        progress.SetTotal(static_cast<int>(codes.size()));
         bytes.reserve(codes.size() * glyphs->glyphSize());
         for (qsizetype i = 0; i < codes.size(); ++i) {
-            if (stopped(stop))
+            if (stop.requested())
                 return std::nullopt;
             glyphs->append(codes[i], bytes);
-            progress.current(static_cast<int>(i + 1));
+            progress.SetCurrent(static_cast<int>(i + 1));
         }
         return bytes;
     }
     const QList<quint16> table = font->number == 5 && FSettings.taiwan() ? FontTable::big5Table() : FontTable::gb2312Table();
     const std::unique_ptr<DoubleByteGlyphs> glyphs = tableGlyphs(*font, FSettings);
-    progress.total(static_cast<int>(table.size()));
+    progress.SetTotal(static_cast<int>(table.size()));
     bytes.reserve(table.size() * glyphs->glyphSize());
     for (qsizetype i = 0; i < table.size(); ++i) {
-        if (stopped(stop))
+        if (stop.requested())
             return std::nullopt;
         glyphs->append(table[i], bytes);
         if ((i + 1) % kProgressStep == 0 || i + 1 == table.size())
-            progress.current(static_cast<int>(i + 1));
+            progress.SetCurrent(static_cast<int>(i + 1));
     }
     return bytes;
 }
@@ -153,7 +150,7 @@ QString FontFileBuilder::faceOf(int number) const
     return {};
 }
 
-bool FontFileBuilder::buildOtherFont(const BuildProgress& progress, const std::atomic<bool>& stop)
+bool FontFileBuilder::buildOtherFont(ProgressSink& progress, const StopToken& stop)
 {
     const QString name = QStringLiteral("Other.FNT");
     const QString listPath = existingFile(FSettings.programFolder, QStringLiteral("OtherFnt.txt"));
@@ -175,7 +172,7 @@ bool FontFileBuilder::buildOtherFont(const BuildProgress& progress, const std::a
         FOutcomes.append(kept(6, existing));
         return true;
     }
-    progress.status(GetLangText("sMake") + name + QStringLiteral("..."));
+    progress.ShowStatus(false, GetLangText("sMake") + name + QStringLiteral("..."));
     const std::optional<QByteArray> font = rare.fontFile(progress, stop);
     if (!font)
         return false;

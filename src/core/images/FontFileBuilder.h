@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BuildProgress.h"
 #include "ImageSettings.h"
 #include "ImageTarget.h"
 
@@ -8,8 +7,10 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <optional>
+
+class ProgressSink;
+class StopToken;
 
 // Renders the font files of the font table into the program folder, where every scale image is
 // kept. A font file that exists already (its name matched without regard to case) is kept as it
@@ -28,20 +29,21 @@ public:
 
     FontFileBuilder(ImageSettings settings, ImageTarget target);
 
-    // Fonts first to last. False when the stop flag was raised (the font being drawn is not
+    // Fonts first to last, each shown with its name and glyph count. False when the operator
+    // stopped it (the font being drawn is not
     // written); throws ImageBuildError when a file cannot be written or there is no font engine.
-    bool build(int first, int last, const BuildProgress& progress, const std::atomic<bool>& stop);
+    bool build(int first, int last, ProgressSink& progress, const StopToken& stop);
     const QList<Outcome>& outcomes() const { return FOutcomes; }
 
     // The bytes of one font file of the table, fonts 0 to 5, 7 and 8 (font 6, the other-font
     // pack, is made from OtherFnt.txt by build(), and only when that list is not empty);
     // nothing when stopped.
-    std::optional<QByteArray> render(int number, const BuildProgress& progress, const std::atomic<bool>& stop);
+    std::optional<QByteArray> render(int number, ProgressSink& progress, const StopToken& stop);
     // The face the font matcher gives font number's request.
     QString faceOf(int number) const;
 
 private:
-    bool buildOtherFont(const BuildProgress& progress, const std::atomic<bool>& stop);
+    bool buildOtherFont(ProgressSink& progress, const StopToken& stop);
 
     ImageSettings FSettings;
     ImageTarget FTarget;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +28,6 @@ int sampledHeight(int height, GlyphLayout layout)
 bool inked(QRgb pixel)
 {
     return (pixel & 0xFFFFFF) != 0xFFFFFF;
-}
-
-bool inked(const QImage& cell, int x, int y)
-{
-    return x < cell.width() && y < cell.height() && inked(cell.pixel(x, y));
 }
 
 } // namespace
@@ -74,7 +70,7 @@ void GlyphRenderer::append(const QString& text, QByteArray& out, int x)
     }
     FPainter->fillRect(FCanvas.rect(), Qt::white);
     FPainter->drawText(QPointF(x, FAscent), text);
-    sample(out);
+    pack(FCanvas, FWidth, FHeight, FLayout, out);
 }
 
 bool GlyphRenderer::drawable(QStringView text)
@@ -106,28 +102,42 @@ void GlyphRenderer::appendBlank(QByteArray& out) const
     out.append(glyphSize(), '\0');
 }
 
-void GlyphRenderer::sample(QByteArray& out) const
+void GlyphRenderer::pack(const QImage& cell, int width, int height, GlyphLayout layout, QByteArray& out)
 {
+    const QImage image = cell.format() == QImage::Format_RGB32 ? cell : cell.convertToFormat(QImage::Format_RGB32);
     const qsizetype start = out.size();
-    out.resize(start + glyphSize(), '\0');
-    auto* bytes = reinterpret_cast<unsigned char*>(out.data() + start);
-    if (FLayout == GlyphLayout::Rows) {
-        const int rowBytes = FCanvas.width() / 8;
-        for (int y = 0; y < FHeight; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(FCanvas.constScanLine(y));
-            for (int x = 0; x < FCanvas.width(); ++x) {
-                if (inked(line[x]))
-                    bytes[y * rowBytes + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+    const int imageWidth = image.width();
+    // Each byte is gathered in a register and stored once.
+    if (layout == GlyphLayout::Rows) {
+        const int rowBytes = (width + 7) / 8;
+        out.resize(start + qsizetype(rowBytes) * height, '\0');
+        auto* bytes = reinterpret_cast<unsigned char*>(out.data() + start);
+        for (int y = 0; y < std::min(height, image.height()); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int b = 0; b < rowBytes; ++b) {
+                unsigned byte = 0;
+                for (int x = b * 8; x < b * 8 + 8; ++x)
+                    byte = byte << 1 | unsigned(x < imageWidth && inked(line[x]));
+                bytes[y * rowBytes + b] = static_cast<unsigned char>(byte);
             }
         }
         return;
     }
-    const int columnBytes = FCanvas.height() / 8;
-    for (int y = 0; y < FCanvas.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(FCanvas.constScanLine(y));
-        for (int x = 0; x < FWidth; ++x) {
-            if (inked(line[x]))
-                bytes[x * columnBytes + y / 8] |= static_cast<unsigned char>(1 << (y % 8));
+    const int columnBytes = (height + 7) / 8;
+    out.resize(start + qsizetype(columnBytes) * width, '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data() + start);
+    const int rows = std::min(columnBytes * 8, image.height());
+    QVarLengthArray<const QRgb*, 64> lines(rows);
+    for (int y = 0; y < rows; ++y)
+        lines[y] = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < std::min(width, imageWidth); ++x) {
+        for (int b = 0; b < columnBytes; ++b) {
+            unsigned byte = 0;
+            for (int k = 0; k < 8; ++k) {
+                const int y = b * 8 + k;
+                byte |= unsigned(y < rows && inked(lines[y][x])) << k;
+            }
+            bytes[x * columnBytes + b] = static_cast<unsigned char>(byte);
         }
     }
 }
@@ -166,32 +176,6 @@ QFont GlyphRenderer::fontFor(const FontRequest& request)
             font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * request.width / average)), 1, 4000));
     }
     return font;
-}
-
-QByteArray GlyphRenderer::packRows(const QImage& cell, int width, int height)
-{
-    const int rowBytes = (width + 7) / 8;
-    QByteArray out(rowBytes * height, '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < rowBytes * 8; ++x) {
-            if (inked(cell, x, y))
-                out[y * rowBytes + x / 8] = static_cast<char>(out[y * rowBytes + x / 8] | (0x80 >> (x % 8)));
-        }
-    }
-    return out;
-}
-
-QByteArray GlyphRenderer::packColumns(const QImage& cell, int width, int height)
-{
-    const int columnBytes = (height + 7) / 8;
-    QByteArray out(columnBytes * width, '\0');
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < columnBytes * 8; ++y) {
-            if (inked(cell, x, y))
-                out[x * columnBytes + y / 8] = static_cast<char>(out[x * columnBytes + y / 8] | (1 << (y % 8)));
-        }
-    }
-    return out;
 }
 
 bool GlyphRenderer::available()

@@ -67,15 +67,14 @@ public:
     // showing a font's box for a missing character.
     static bool drawable(QStringView text);
 
-    static QByteArray packRows(const QImage& cell, int width, int height);
-    static QByteArray packColumns(const QImage& cell, int width, int height);
+    // Appends the glyph of a width × height cell drawn on image to out, sampled to the end of
+    // its last byte; pixels beyond the image are blank.
+    static void pack(const QImage& image, int width, int height, GlyphLayout layout, QByteArray& out);
 
     // True when a font engine is there to draw with.
     static bool available();
 
 private:
-    void sample(QByteArray& out) const;
-
     int FWidth;
     int FHeight;
     GlyphLayout FLayout;

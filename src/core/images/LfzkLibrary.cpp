@@ -8,6 +8,8 @@
 
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
+#include "status/ProgressSink.h"
+#include "workflow/StopToken.h"
 
 namespace LfzkLibrary {
 
@@ -15,42 +17,37 @@ namespace {
 
 constexpr int kProgressStep = 10;
 
-bool stopped(const std::atomic<bool>& stop)
-{
-    return stop.load(std::memory_order_relaxed);
-}
-
-std::optional<QByteArray> renderBig5(const ImageSettings& settings, const BuildProgress& progress, const std::atomic<bool>& stop)
+std::optional<QByteArray> renderBig5(const ImageSettings& settings, ProgressSink& progress, const StopToken& stop)
 {
     const int cell = DoubleByteGlyphs::Cell;
     DoubleByteGlyphs glyphs(cell, cell, GlyphLayout::Rows,
                             FontRequest { CodePage::toText(settings.dbcsFaceName), settings.dbcsWeight * 100, 0, cell }, "Big5");
     glyphs.setFileName(QStringLiteral("LFZK.FNT"));
     const QList<quint16> table = FontTable::big5Table();
-    progress.total(static_cast<int>(table.size()));
+    progress.SetTotal(static_cast<int>(table.size()));
     QByteArray bytes;
     bytes.reserve(table.size() * DoubleByteGlyphs::GlyphSize);
     for (qsizetype i = 0; i < table.size(); ++i) {
-        if (stopped(stop))
+        if (stop.requested())
             return std::nullopt;
         glyphs.append(table[i], bytes);
         if ((i + 1) % kProgressStep == 0)
-            progress.current(static_cast<int>(i + 1));
+            progress.SetCurrent(static_cast<int>(i + 1));
     }
-    progress.current(static_cast<int>(table.size()));
+    progress.SetCurrent(static_cast<int>(table.size()));
     return bytes;
 }
 
 } // namespace
 
 std::optional<QByteArray> render(const ImageSettings& settings, const QList<quint16>& list, qsizetype length,
-                                 const BuildProgress& progress, const std::atomic<bool>& stop)
+                                 ProgressSink& progress, const StopToken& stop)
 {
-    progress.status(GetLangText("sMakeLFZKLib"));
+    progress.ShowStatus(false, GetLangText("sMakeLFZKLib"));
     if (settings.taiwan())
         return renderBig5(settings, progress, stop);
     length = std::clamp<qsizetype>(length, 0, list.size());
-    progress.total(static_cast<int>(length));
+    progress.SetTotal(static_cast<int>(length));
     DoubleByteGlyphs glyphs(settings.dbcsFaceName, settings.dbcsWeight);
     glyphs.setFileName(QStringLiteral("LFZK.FNT"));
     BankedFontFile file;
@@ -58,20 +55,20 @@ std::optional<QByteArray> render(const ImageSettings& settings, const QList<quin
     QByteArray glyph;
     glyph.reserve(DoubleByteGlyphs::GlyphSize);
     for (qsizetype i = 0; i < length; ++i) {
-        if (stopped(stop))
+        if (stop.requested())
             return std::nullopt;
-        glyph.clear();
+        glyph.resize(0);
         glyphs.append(list[i], glyph);
         file.append(glyph);
         if ((i + 1) % kProgressStep == 0)
-            progress.current(static_cast<int>(i + 1));
+            progress.SetCurrent(static_cast<int>(i + 1));
     }
-    progress.current(static_cast<int>(length));
+    progress.SetCurrent(static_cast<int>(length));
     return file.closedBytes();
 }
 
-bool build(const ImageSettings& settings, const QList<quint16>& list, qsizetype length, const BuildProgress& progress,
-           const std::atomic<bool>& stop)
+bool build(const ImageSettings& settings, const QList<quint16>& list, qsizetype length, ProgressSink& progress,
+           const StopToken& stop)
 {
     const std::optional<QByteArray> bytes = render(settings, list, length, progress, stop);
     if (!bytes)

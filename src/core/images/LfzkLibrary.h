@@ -1,13 +1,12 @@
 #pragma once
 
-#include "BuildProgress.h"
-
 #include <QByteArray>
 #include <QList>
 
-#include <atomic>
 #include <optional>
 
+class ProgressSink;
+class StopToken;
 struct ImageSettings;
 
 // LFZK.FNT, the scale's fixed library of double-byte glyphs: the 24 × 24 rows glyphs of the
@@ -18,11 +17,11 @@ namespace LfzkLibrary {
 // The bytes of LFZK.FNT from the first length characters of list; nothing when stopped.
 // Throws ImageBuildError when there is no font engine.
 std::optional<QByteArray> render(const ImageSettings& settings, const QList<quint16>& list, qsizetype length,
-                                 const BuildProgress& progress, const std::atomic<bool>& stop);
+                                 ProgressSink& progress, const StopToken& stop);
 
 // Writes LFZK.FNT into the program folder, always anew. False when stopped: the file that was
 // there stays as it was.
-bool build(const ImageSettings& settings, const QList<quint16>& list, qsizetype length, const BuildProgress& progress,
-           const std::atomic<bool>& stop);
+bool build(const ImageSettings& settings, const QList<quint16>& list, qsizetype length, ProgressSink& progress,
+           const StopToken& stop);
 
 } // namespace LfzkLibrary

@@ -4,12 +4,24 @@
 #include "GlyphRenderer.h"
 #include "ImageTarget.h"
 
+#include "status/ProgressSink.h"
+#include "workflow/StopToken.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr int kScanned = 36;
 const QString kFace = QStringLiteral("宋体");
+
+// The PLU pass draws the pack inside its own progress.
+class NoProgress : public ProgressSink
+{
+public:
+    void ShowStatus(bool, const QString&) override { }
+    void SetTotal(int) override { }
+    void SetCurrent(int) override { }
+};
 
 bool isGb2312(unsigned char first, unsigned char second)
 {
@@ -74,11 +86,12 @@ QByteArray RareCharacters::hexFile(const ImageTarget& target) const
 
 QByteArray RareCharacters::fontFile() const
 {
-    const std::atomic<bool> never { false };
-    return *fontFile({}, never);
+    NoProgress progress;
+    const StopToken never;
+    return *fontFile(progress, never);
 }
 
-std::optional<QByteArray> RareCharacters::fontFile(const BuildProgress& progress, const std::atomic<bool>& stop) const
+std::optional<QByteArray> RareCharacters::fontFile(ProgressSink& progress, const StopToken& stop) const
 {
     DoubleByteGlyphs large(24, 24, GlyphLayout::Rows, FontRequest { kFace, 400, 0, 24 }, "GBK");
     DoubleByteGlyphs small(16, 16, GlyphLayout::Columns, FontRequest { kFace, 400, 0, 16 }, "GBK");
@@ -86,15 +99,15 @@ std::optional<QByteArray> RareCharacters::fontFile(const BuildProgress& progress
     small.setFileName(QStringLiteral("Other.FNT"));
     QByteArray font;
     font.reserve(FCharacters.size() * GlyphBytes);
-    progress.total(static_cast<int>(FCharacters.size()));
+    progress.SetTotal(static_cast<int>(FCharacters.size()));
     for (qsizetype i = 0; i < FCharacters.size(); ++i) {
-        if (stop.load(std::memory_order_relaxed))
+        if (stop.requested())
             return std::nullopt;
         const QByteArray& character = FCharacters[i];
         const auto code = static_cast<quint16>(static_cast<unsigned char>(character[0]) * 256 + static_cast<unsigned char>(character[1]));
         large.append(code, font);
         small.append(code, font);
-        progress.current(static_cast<int>(i + 1));
+        progress.SetCurrent(static_cast<int>(i + 1));
     }
     return font;
 }

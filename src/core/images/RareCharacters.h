@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BuildProgress.h"
 #include "TPlu.h"
 
 #include <QByteArray>
@@ -8,8 +7,10 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <optional>
+
+class ProgressSink;
+class StopToken;
 
 struct ImageTarget;
 
@@ -38,8 +39,8 @@ public:
     // Other.FNT: per character its 24 × 24 glyph in rows and its 16 × 16 glyph in columns, drawn
     // with the face "宋体". Throws ImageBuildError when there is no font engine.
     QByteArray fontFile() const;
-    // The same with progress by character; nothing when the stop flag is raised.
-    std::optional<QByteArray> fontFile(const BuildProgress& progress, const std::atomic<bool>& stop) const;
+    // The same with progress by character; nothing when the operator stopped it.
+    std::optional<QByteArray> fontFile(ProgressSink& progress, const StopToken& stop) const;
     // The face the font matcher gives "宋体".
     static QString face();
 

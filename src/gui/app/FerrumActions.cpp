@@ -132,7 +132,7 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, SetFunction, ViewLfzkCode, PrintLfzk, UpdateProgram, BroadcastData, BroadcastButton,
+    return { Preferences, SetFunction, UpdateProgram, BroadcastData, BroadcastButton,
              DownloadData, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice, UploadAccount,
              UpdatePluAndUploadAccount, UploadParameter, SaleReport, OperatorReport, SaleDetail, UploadSecurityLog };
 }

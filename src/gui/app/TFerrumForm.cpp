@@ -6,6 +6,7 @@
 #include "TfrmExitConfirm.h"
 
 #include "LanguageApply.h"
+#include "LfzkPrint.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
 #include "diagnostics/TALinestatusfrm.h"
@@ -201,6 +202,8 @@ void TFerrumForm::connectCommands()
     connect(a.PluManager, &QAction::triggered, this, &TFerrumForm::startPluManager);
     connect(a.NIManager, &QAction::triggered, this, &TFerrumForm::startNIManager);
     connect(a.About, &QAction::triggered, this, &TFerrumForm::about);
+    connect(a.ViewLfzkCode, &QAction::triggered, this, [this] { LfzkPrint::viewCode(this, baseCaption()); });
+    connect(a.PrintLfzk, &QAction::triggered, this, [this] { LfzkPrint::printWithDialog(this, FActions.PrintLfzk); });
 
     connect(FGrid, &ScaleListGrid::currentCellChanged, this, &TFerrumForm::currentCellChanged);
     connect(FGrid, &ScaleListGrid::editorRequested, this, &TFerrumForm::startCellEditor);

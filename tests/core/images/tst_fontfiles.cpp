@@ -7,6 +7,9 @@
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
 
+#include "workflow/StopToken.h"
+
+#include "RecordingProgressSink.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -23,9 +26,10 @@ ImageSettings settingsFor(const TempHome& home)
 
 QByteArray render(const ImageSettings& settings, int number)
 {
-    const std::atomic<bool> stop { false };
+    RecordingProgressSink progress;
+    const StopToken stop;
     FontFileBuilder builder(settings, {});
-    return builder.render(number, {}, stop).value_or(QByteArray("stopped"));
+    return builder.render(number, progress, stop).value_or(QByteArray("stopped"));
 }
 
 QByteArray glyphAt(const QByteArray& font, int index, int size)
@@ -97,9 +101,10 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(int, size);
         TempHome home;
-        const std::atomic<bool> stop { false };
+        RecordingProgressSink progress;
+        const StopToken stop;
         FontFileBuilder builder(settingsFor(home), {});
-        QVERIFY(builder.build(number, number, {}, stop));
+        QVERIFY(builder.build(number, number, progress, stop));
         QCOMPARE(builder.outcomes().size(), 1);
         QCOMPARE(builder.outcomes().first().result, FontFileBuilder::Outcome::Result::Written);
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList { fileName });
@@ -273,9 +278,10 @@ private slots:
     {
         TempHome home;
         home.write(QStringLiteral("8X16.FNT"), "made before");
-        const std::atomic<bool> stop { false };
+        RecordingProgressSink progress;
+        const StopToken stop;
         FontFileBuilder builder(settingsFor(home), {});
-        QVERIFY(builder.build(0, 1, {}, stop));
+        QVERIFY(builder.build(0, 1, progress, stop));
         QCOMPARE(home.read(QStringLiteral("8X16.FNT")), QByteArray("made before"));
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), (QStringList { QStringLiteral("8X16.FNT"), QStringLiteral("8x24.fnt") }));
         QCOMPARE(builder.outcomes()[0].result, FontFileBuilder::Outcome::Result::Kept);
@@ -288,27 +294,22 @@ private slots:
     void progressAndStop()
     {
         TempHome home;
-        std::atomic<bool> stop { false };
-        QStringList statuses;
-        int total = 0;
-        int last = 0;
-        BuildProgress progress;
-        progress.showStatus = [&](const QString& text) { statuses.append(text); };
-        progress.setTotal = [&](int count) { total = count; };
-        progress.setCurrent = [&](int position) {
-            last = position;
-            if (statuses.size() == 2 && position == 100)
-                stop = true;
+        StopToken stop;
+        RecordingProgressSink progress;
+        progress.onCurrent = [&](int position) {
+            if (progress.statuses.size() == 2 && position == 100)
+                stop.request();
         };
         FontFileBuilder builder(settingsFor(home), {});
         QVERIFY(!builder.build(0, 1, progress, stop));
-        QCOMPARE(statuses, (QStringList { GetLangText("sMake") + QStringLiteral("8x16.fnt..."), GetLangText("sMake") + QStringLiteral("8x24.fnt...") }));
-        QCOMPARE(total, 256);
-        QCOMPARE(last, 100);
+        QCOMPARE(progress.statuses, (QStringList { GetLangText("sMake") + QStringLiteral("8x16.fnt..."), GetLangText("sMake") + QStringLiteral("8x24.fnt...") }));
+        QCOMPARE(progress.totals, (QList<int> { 256, 256 }));
+        QCOMPARE(progress.currents.size(), 256 + 100);
+        QCOMPARE(progress.currents.last(), 100);
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList { QStringLiteral("8x16.fnt") });
 
-        stop = false;
-        QVERIFY(builder.build(0, 1, {}, stop));
+        stop.clear();
+        QVERIFY(builder.build(0, 1, progress, stop));
         QCOMPARE(home.read(QStringLiteral("8x24.fnt")).size(), 256 * 24);
     }
 
@@ -317,20 +318,21 @@ private slots:
     void otherFontPack()
     {
         TempHome home;
-        const std::atomic<bool> stop { false };
+        RecordingProgressSink progress;
+        const StopToken stop;
         FontFileBuilder builder(settingsFor(home), {});
-        QVERIFY(builder.build(6, 6, {}, stop));
+        QVERIFY(builder.build(6, 6, progress, stop));
         QCOMPARE(builder.outcomes().first().result, FontFileBuilder::Outcome::Result::NothingToDraw);
         QVERIFY(QDir(home.path()).entryList(QDir::Files).isEmpty());
 
         home.write(QStringLiteral("OtherFnt.txt"), CodePage::textToGbk(u"\u9ED8\r\n") + QByteArray("\x81\x40\r\n"));
-        QVERIFY(builder.build(6, 6, {}, stop));
+        QVERIFY(builder.build(6, 6, progress, stop));
         QCOMPARE(home.read(QStringLiteral("Other.FNT")).size(), 2 * 104);
         QCOMPARE(home.read(QStringLiteral("Other.Hex")), CodePage::textToGbk(u"\u9ED8") + QByteArray("\x00\x00\x81\x40\x00\x68", 6));
 
         home.write(QStringLiteral("Other.FNT"), "kept");
         home.write(QStringLiteral("OtherFnt.txt"), QByteArray("\x81\x40\r\n"));
-        QVERIFY(builder.build(6, 6, {}, stop));
+        QVERIFY(builder.build(6, 6, progress, stop));
         QCOMPARE(home.read(QStringLiteral("Other.FNT")), QByteArray("kept"));
         QCOMPARE(home.read(QStringLiteral("Other.Hex")), QByteArray("\x81\x40\x00\x00", 4));
     }

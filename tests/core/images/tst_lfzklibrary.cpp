@@ -7,6 +7,9 @@
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
 
+#include "workflow/StopToken.h"
+
+#include "RecordingProgressSink.h"
 #include "TempHome.h"
 
 #include <QTest>
@@ -65,8 +68,9 @@ private slots:
         TempHome home;
         const ImageSettings settings = settingsFor(home);
         const QList<quint16> list = gb2312Run(listLength);
-        const std::atomic<bool> stop { false };
-        QVERIFY(LfzkLibrary::build(settings, list, LfzkList::effectiveLength(list.size(), PluClass(pluClass)), {}, stop));
+        RecordingProgressSink progress;
+        const StopToken stop;
+        QVERIFY(LfzkLibrary::build(settings, list, LfzkList::effectiveLength(list.size(), PluClass(pluClass)), progress, stop));
         const QByteArray font = home.read(QStringLiteral("LFZK.FNT"));
         QCOMPARE(font.size(), size);
 
@@ -86,8 +90,9 @@ private slots:
         TempHome home;
         ImageSettings settings = settingsFor(home);
         settings.area = "TAIWAN";
-        const std::atomic<bool> stop { false };
-        QVERIFY(LfzkLibrary::build(settings, gb2312Run(5), 5, {}, stop));
+        RecordingProgressSink progress;
+        const StopToken stop;
+        QVERIFY(LfzkLibrary::build(settings, gb2312Run(5), 5, progress, stop));
         const QByteArray font = home.read(QStringLiteral("LFZK.FNT"));
         QCOMPARE(font.size(), 89 * 157 * 72);
         DoubleByteGlyphs big5(24, 24, GlyphLayout::Rows, FontRequest { QStringLiteral("WenQuanYi Zen Hei"), 400, 0, 24 }, "Big5");
@@ -103,23 +108,17 @@ private slots:
     {
         TempHome home;
         home.write(QStringLiteral("LFZK.FNT"), "previous library");
-        std::atomic<bool> stop { false };
-        QStringList statuses;
-        QList<int> positions;
-        int total = 0;
-        BuildProgress progress;
-        progress.showStatus = [&](const QString& text) { statuses.append(text); };
-        progress.setTotal = [&](int count) { total = count; };
-        progress.setCurrent = [&](int position) {
-            positions.append(position);
+        StopToken stop;
+        RecordingProgressSink progress;
+        progress.onCurrent = [&](int position) {
             if (position == 30)
-                stop = true;
+                stop.request();
         };
         QVERIFY(!LfzkLibrary::build(settingsFor(home), gb2312Run(100), 100, progress, stop));
         QCOMPARE(home.read(QStringLiteral("LFZK.FNT")), QByteArray("previous library"));
-        QCOMPARE(statuses, QStringList { GetLangText("sMakeLFZKLib") });
-        QCOMPARE(total, 100);
-        QCOMPARE(positions, (QList<int> { 10, 20, 30 }));
+        QCOMPARE(progress.statuses, QStringList { GetLangText("sMakeLFZKLib") });
+        QCOMPARE(progress.totals, QList<int> { 100 });
+        QCOMPARE(progress.currents, (QList<int> { 10, 20, 30 }));
     }
 
     // The reference numbers: the first position in the whole list, or the row and cell with the

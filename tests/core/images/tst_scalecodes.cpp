@@ -187,8 +187,12 @@ private slots:
         cell.setPixel(0, 0, qRgb(0, 0, 0));
         cell.setPixel(9, 1, qRgb(128, 128, 128));
         cell.setPixel(3, 9, qRgb(0, 0, 0));
-        QCOMPARE(GlyphRenderer::packRows(cell, 12, 10).left(4), QByteArray("\x80\x00\x00\x40", 4));
-        const QByteArray columns = GlyphRenderer::packColumns(cell, 12, 10);
+        QByteArray rows;
+        GlyphRenderer::pack(cell, 12, 10, GlyphLayout::Rows, rows);
+        QCOMPARE(rows.size(), 20);
+        QCOMPARE(rows.left(4), QByteArray("\x80\x00\x00\x40", 4));
+        QByteArray columns;
+        GlyphRenderer::pack(cell, 12, 10, GlyphLayout::Columns, columns);
         QCOMPARE(columns.size(), 24);
         QCOMPARE(columns.left(2), QByteArray("\x01\x00", 2));
         QCOMPARE(columns.mid(6, 2), QByteArray("\x00\x02", 2));
