@@ -99,5 +99,8 @@ void WorkflowRunner::execute(const std::shared_ptr<Workflow>& workflow)
         FStatus.AddLine(GetLangText(RunErrorKey) + QLatin1Char(' ') + QString::fromUtf8(error.what()));
     }
     FBusy.store(false);
-    emit finished(name, ok);
+    // Reported through the runner's own thread, so whoever waits for it in an event loop cannot
+    // miss a run that ended before the wait began.
+    QMetaObject::invokeMethod(
+        this, [this, name, ok] { emit finished(name, ok); }, Qt::QueuedConnection);
 }

@@ -24,9 +24,8 @@ class Workflow;
 // capabilities of the scale read last, until the runner is destroyed.
 //
 // The sinks and the interaction are called on the worker thread; the desktop program's
-// implementations pass everything to the windows by queued signals. started and finished are
-// emitted on the worker thread too: connect them queued (the default for receivers on another
-// thread). The busy flag is clear when finished is emitted, so a receiver may start the next run.
+// implementations pass everything to the windows by queued signals. started is emitted on the
+// worker thread; finished arrives through the runner's own thread's event loop. The busy flag is clear when finished is emitted, so a receiver may start the next run.
 class WorkflowRunner : public QObject
 {
     Q_OBJECT
