@@ -2,6 +2,7 @@
 
 #include "ImageSender.h"
 #include "ImageTable.h"
+#include "PluPreparation.h"
 #include "ScaleImageTarget.h"
 
 #include "config/CodePage.h"
@@ -11,10 +12,6 @@
 #include "images/ImageFile.h"
 #include "images/LfzkList.h"
 #include "images/MessageImage.h"
-#include "images/MessageTable.h"
-#include "images/PluFile.h"
-#include "images/PluImageBuilder.h"
-#include "images/SiblingFile.h"
 #include "images/SmallImages.h"
 #include "link/FirmwareNumber.h"
 #include "scalelist/TFerrumMachine.h"
@@ -44,17 +41,6 @@ ScaleLoopOptions downloadOptions()
 quint32 bit(int index)
 {
     return quint32(1) << index;
-}
-
-// The image of the PLU pass that holds an index, by the file name the pass reports.
-int indexOfPassFile(const QString& name)
-{
-    for (const int index : { ImageTable::Index::Plu, ImageTable::Index::Message, ImageTable::Index::Mapped, ImageTable::Index::UserFont,
-                             ImageTable::Index::UserIndex }) {
-        if (name.compare(QLatin1String(ImageTable::entry(index)->fileName), Qt::CaseInsensitive) == 0)
-            return index;
-    }
-    return -1;
 }
 
 bool rowNamesLabelOrPlu(const ScaleRow& row)
@@ -131,32 +117,10 @@ bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& vi
     const QString source = pluFileOf(visit.Row, context.workDirectory);
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return true;
-    const ImageTarget target = imageTargetOf(context.capabilities);
     context.status.AddLine(GetLangText("sPreparePluData"));
-    try {
-        const QFileInfo info(source);
-        const QString suffix = info.suffix().toUpper();
-        QString pluPath = source;
-        if (suffix != QLatin1String("PLU")) {
-            if (suffix == QLatin1String("TXP") || suffix.isEmpty())
-                MessageTable::convert(SiblingFile::withExtension(source, QStringLiteral("MSG")), source, FSettings);
-            pluPath = PluFile::convertText(source, FSettings, target);
-        }
-        PluImageBuilder builder(FSettings, target);
-        if (!builder.build(pluPath)) {
-            context.status.AddLine(QDir::toNativeSeparators(pluPath) + QStringLiteral(": ") + GetLangText("sPluVersionError"));
-            return false;
-        }
-        for (const QString& name : builder.writtenFiles()) {
-            const int index = indexOfPassFile(name);
-            if (index >= 0)
-                mask |= bit(index);
-        }
-    } catch (const ImageBuildError& error) {
-        context.status.AddLine(error.message());
-        return false;
-    }
-    return true;
+    const PluPreparation built = PluPreparation::build(source, FSettings, imageTargetOf(context.capabilities), context.status);
+    mask |= built.Mask;
+    return built.Ok;
 }
 
 bool DownloadWorkflow::clearTables(WorkflowContext& context)
