@@ -1,5 +1,6 @@
 #include "CliApplication.h"
 
+#include "BroadcastCommand.h"
 #include "BuildLabelCommand.h"
 #include "BuildPluCommand.h"
 #include "BuildSmallCommand.h"
@@ -36,6 +37,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<LfzkCodeCommand>());
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
+    commands.push_back(std::make_unique<BroadcastCommand>());
     return commands;
 }
 

@@ -7,7 +7,12 @@ bool FaultPlan::strikes(FailureMode mode)
     const double probability = rate(mode);
     if (probability <= 0.0)
         return false;
-    return std::uniform_real_distribution<double>(0.0, 1.0)(FRandom) < probability;
+    if (mode == FailureMode::Drop && FDropLimit >= 0 && FDropped >= FDropLimit)
+        return false;
+    const bool struck = std::uniform_real_distribution<double>(0.0, 1.0)(FRandom) < probability;
+    if (struck && mode == FailureMode::Drop)
+        ++FDropped;
+    return struck;
 }
 
 void FaultPlan::corrupt(QByteArray& packet)

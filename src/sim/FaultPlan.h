@@ -32,6 +32,9 @@ public:
     double rate(FailureMode mode) const { return FRates[static_cast<size_t>(mode)]; }
     void setDelayMs(int ms) { FDelayMs = ms; }
     int delayMs() const { return FDelayMs; }
+    // At most this many packets are lost, then none (a scale that misses a few packets once);
+    // a negative limit is none.
+    void setDropLimit(int limit) { FDropLimit = limit; }
 
     // Whether the mode strikes this packet; a mode with rate 0 draws nothing.
     bool strikes(FailureMode mode);
@@ -42,4 +45,6 @@ private:
     std::mt19937 FRandom;
     std::array<double, 4> FRates {};
     int FDelayMs = 0;
+    int FDropLimit = -1;
+    int FDropped = 0;
 };

@@ -93,7 +93,7 @@ ScaleDevice::Reply ScaleDevice::handle(QByteArrayView received, std::optional<qi
 
 bool ScaleDevice::isMine(QByteArrayView bcd, std::optional<qint32> linkNumber) const
 {
-    return bcd == IntToBcd(FConfig.serialNo) || bcd == IntToBcd(DefaultScaleNo)
+    return bcd == IntToBcd(FConfig.serialNo) || (FAnswersDefaultNumber && bcd == IntToBcd(DefaultScaleNo))
         || (linkNumber && bcd == IntToBcd(*linkNumber));
 }
 

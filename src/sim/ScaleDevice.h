@@ -54,6 +54,12 @@ public:
     // the address it arrived at (a UDP scale answers its own IP's number).
     Reply handle(QByteArrayView packet, std::optional<qint32> linkNumber = std::nullopt);
 
+    // Whether a connect or broadcast query naming the default number 1234 is this scale's. On a
+    // serial bus of several scales it is not: the number would name every one of them.
+    void setAnswersDefaultNumber(bool answers) { FAnswersDefaultNumber = answers; }
+    // Another scale on the same line was connected: this one's session ends without a reply.
+    void leaveSession() { FConnected = false; }
+
     // Called with every accepted packet (valid, addressed to this scale) before it is processed.
     void setAcceptedHandler(std::function<void(const QByteArray&)> handler) { FOnAccepted = std::move(handler); }
 
@@ -88,6 +94,7 @@ private:
     bool FConnected = false;
     bool FInBroadcast = false;
     bool FUpdateMode = false;
+    bool FAnswersDefaultNumber = true;
     int FBroadcastCount = 0;
     QByteArray FClock;
     std::function<void(const QByteArray&)> FOnAccepted;

@@ -1,12 +1,12 @@
 #include "SerialFrontEnd.h"
 
-#include "SimulatedScale.h"
+#include "ScaleBus.h"
 
 #include "link/SerialFrame.h"
 
 #include <QTimer>
 
-SerialFrontEnd::SerialFrontEnd(SimulatedScale& scale, QObject* parent) : QObject(parent), FScale(scale)
+SerialFrontEnd::SerialFrontEnd(ScaleBus& bus, QObject* parent) : QObject(parent), FBus(bus)
 {
     connect(&FPort, &QSerialPort::readyRead, this, &SerialFrontEnd::readPending);
 }
@@ -31,14 +31,13 @@ void SerialFrontEnd::readPending()
 {
     const QList<QByteArray> frames = FAssembler.feed(FPort.readAll());
     for (const QByteArray& frame : frames) {
-        const SimulatedScale::Outcome outcome = FScale.process(SerialFrame::decode(frame).packet, std::nullopt);
-        if (!outcome.reply)
-            continue;
-        const QByteArray bytes = outcome.bytes.size() == 1 ? outcome.bytes : SerialFrame::encode(outcome.bytes);
-        if (outcome.delayMs > 0)
-            QTimer::singleShot(outcome.delayMs, this, [this, bytes] { send(bytes); });
-        else
-            send(bytes);
+        for (const SimulatedScale::Outcome& outcome : FBus.process(SerialFrame::decode(frame).packet)) {
+            const QByteArray bytes = outcome.bytes.size() == 1 ? outcome.bytes : SerialFrame::encode(outcome.bytes);
+            if (outcome.delayMs > 0)
+                QTimer::singleShot(outcome.delayMs, this, [this, bytes] { send(bytes); });
+            else
+                send(bytes);
+        }
     }
 }
 

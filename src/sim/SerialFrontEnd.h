@@ -5,15 +5,15 @@
 #include <QObject>
 #include <QSerialPort>
 
-class SimulatedScale;
+class ScaleBus;
 
-// A simulated scale's serial side: frames in, an acknowledgement or refusal byte or a data
-// frame out. The line is 8N1; on a pty the speed the PC sets does not reach this end.
+// The serial side of the simulated scales on one line: frames in, to every scale of the bus;
+// an acknowledgement or refusal byte or a data frame out for each reply. The line is 8N1; on a pty the speed the PC sets does not reach this end.
 class SerialFrontEnd : public QObject
 {
     Q_OBJECT
 public:
-    explicit SerialFrontEnd(SimulatedScale& scale, QObject* parent = nullptr);
+    explicit SerialFrontEnd(ScaleBus& bus, QObject* parent = nullptr);
 
     bool open(const QString& device, QString* error);
 
@@ -21,7 +21,7 @@ private:
     void readPending();
     void send(const QByteArray& bytes);
 
-    SimulatedScale& FScale;
+    ScaleBus& FBus;
     QSerialPort FPort;
     FrameAssembler FAssembler;
 };

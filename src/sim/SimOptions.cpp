@@ -4,6 +4,9 @@
 
 #include "config/TextRules.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 constexpr quint16 DefaultPort = 5001;
@@ -61,7 +64,120 @@ bool parseUdp(const QString& text, SimOptions& options, QString* error)
     return true;
 }
 
+bool parseSerialNumbers(const QString& text, SimOptions& options, QString* error)
+{
+    options.serialNumbers.clear();
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const std::optional<int> number = TextRules::parseInteger(part.toLatin1());
+        if (!number) {
+            *error = QStringLiteral("--serial-no: \"%1\" is not a number").arg(part);
+            return false;
+        }
+        if (options.serialNumbers.contains(*number)) {
+            *error = QStringLiteral("--serial-no: %1 is given twice").arg(*number);
+            return false;
+        }
+        options.serialNumbers.append(*number);
+    }
+    options.config.serialNo = options.serialNumbers.first();
+    return true;
+}
+
+// A failure-mode option: "VALUE" for every scale or "VALUE@N" for scale N only.
+bool parseFault(const QString& option, const QString& text, SimOptions& options, QString* error)
+{
+    const QString name = option.mid(2);
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    const QString valueText = at < 0 ? text : text.left(at);
+    double value = 0.0;
+    if (name == QLatin1String("delay") || name == QLatin1String("drop-limit")) {
+        const std::optional<int> number = TextRules::parseInteger(valueText.toLatin1());
+        if (!number || *number < 0) {
+            *error = QStringLiteral("%1: \"%2\" is not a number of %3")
+                         .arg(option, valueText, name == QLatin1String("delay") ? QStringLiteral("milliseconds") : QStringLiteral("packets"));
+            return false;
+        }
+        value = *number;
+    } else {
+        const std::optional<double> rate = probability(option, valueText, error);
+        if (!rate)
+            return false;
+        value = *rate;
+    }
+    if (at >= 0) {
+        const std::optional<int> scale = integer(option, text.mid(at + 1), error);
+        if (!scale)
+            return false;
+        options.scaleFaults.append({ *scale, name, value });
+        return true;
+    }
+    if (name == QLatin1String("drop"))
+        options.drop = value;
+    else if (name == QLatin1String("refuse"))
+        options.refuse = value;
+    else if (name == QLatin1String("corrupt"))
+        options.corrupt = value;
+    else if (name == QLatin1String("delay"))
+        options.delayMs = static_cast<int>(value);
+    else
+        options.dropLimit = static_cast<int>(value);
+    return true;
+}
+
+bool isFaultOption(const QString& option)
+{
+    for (const char* name : { "--drop", "--refuse", "--corrupt", "--delay", "--drop-limit" }) {
+        if (option == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void SimOptions::applyFaults(FaultPlan& plan, qint32 serialNo) const
+{
+    double rates[] = { drop, refuse, corrupt };
+    int delay = delayMs;
+    int limit = dropLimit;
+    for (const ScaleFault& fault : scaleFaults) {
+        if (fault.serialNo != serialNo)
+            continue;
+        if (fault.option == QLatin1String("drop"))
+            rates[0] = fault.value;
+        else if (fault.option == QLatin1String("refuse"))
+            rates[1] = fault.value;
+        else if (fault.option == QLatin1String("corrupt"))
+            rates[2] = fault.value;
+        else if (fault.option == QLatin1String("delay"))
+            delay = static_cast<int>(fault.value);
+        else
+            limit = static_cast<int>(fault.value);
+    }
+    plan.setRate(FailureMode::Drop, rates[0]);
+    plan.setRate(FailureMode::Refuse, rates[1]);
+    plan.setRate(FailureMode::Corrupt, rates[2]);
+    plan.setDelayMs(delay);
+    plan.setDropLimit(limit);
+}
+
+QString SimOptions::stateDirectoryOf(qint32 serialNo) const
+{
+    if (!bus() || stateDirectory.isEmpty())
+        return stateDirectory;
+    return QDir(stateDirectory).filePath(QString::number(serialNo));
+}
+
+QString SimOptions::transcriptPathOf(qint32 serialNo) const
+{
+    if (!bus() || transcriptPath.isEmpty())
+        return transcriptPath;
+    const QFileInfo file(transcriptPath);
+    const QString suffix = file.suffix();
+    const QString name = file.completeBaseName() + QLatin1Char('-') + QString::number(serialNo)
+        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return file.dir().filePath(name);
+}
 
 std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QString* error)
 {
@@ -75,16 +191,14 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         if (!error->isEmpty())
             return std::nullopt;
         std::optional<int> number;
-        std::optional<double> rate;
         if (option == QLatin1String("--udp")) {
             if (!parseUdp(value, options, error))
                 return std::nullopt;
         } else if (option == QLatin1String("--serial")) {
             options.serialDevice = value;
         } else if (option == QLatin1String("--serial-no")) {
-            if (!(number = integer(option, value, error)))
+            if (!parseSerialNumbers(value, options, error))
                 return std::nullopt;
-            options.config.serialNo = *number;
             haveSerialNo = true;
         } else if (option == QLatin1String("--class")) {
             if (value == QLatin1String("1024"))
@@ -125,24 +239,9 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
             options.stateDirectory = value;
         } else if (option == QLatin1String("--transcript")) {
             options.transcriptPath = value;
-        } else if (option == QLatin1String("--drop")) {
-            if (!(rate = probability(option, value, error)))
+        } else if (isFaultOption(option)) {
+            if (!parseFault(option, value, options, error))
                 return std::nullopt;
-            options.drop = *rate;
-        } else if (option == QLatin1String("--refuse")) {
-            if (!(rate = probability(option, value, error)))
-                return std::nullopt;
-            options.refuse = *rate;
-        } else if (option == QLatin1String("--corrupt")) {
-            if (!(rate = probability(option, value, error)))
-                return std::nullopt;
-            options.corrupt = *rate;
-        } else if (option == QLatin1String("--delay")) {
-            if (!(number = integer(option, value, error)) || *number < 0) {
-                *error = QStringLiteral("--delay: \"%1\" is not a number of milliseconds").arg(value);
-                return std::nullopt;
-            }
-            options.delayMs = *number;
         } else if (option == QLatin1String("--seed")) {
             if (!(number = integer(option, value, error)))
                 return std::nullopt;
@@ -160,6 +259,16 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         *error = QStringLiteral("give at least one --udp ADDR:PORT or --serial DEVICE");
         return std::nullopt;
     }
+    if (options.bus() && (!options.udp.isEmpty() || options.serialDevice.isEmpty())) {
+        *error = QStringLiteral("several serial numbers share one serial line: give --serial DEVICE and no --udp");
+        return std::nullopt;
+    }
+    for (const ScaleFault& fault : options.scaleFaults) {
+        if (!options.serialNumbers.contains(fault.serialNo)) {
+            *error = QStringLiteral("--%1 ...@%2: no scale has the serial number %2").arg(fault.option).arg(fault.serialNo);
+            return std::nullopt;
+        }
+    }
     *error = options.config.validate();
     if (!error->isEmpty())
         return std::nullopt;
@@ -170,10 +279,10 @@ QString SimOptions::usage()
 {
     QString text = QStringLiteral(
         "usage: tessra-scale-sim --udp ADDR:PORT [--udp ADDR:PORT ...] [--serial DEVICE]\n"
-        "         --serial-no N --class 1024|5120|nolimit --kind LS|LP|LB\n"
+        "         --serial-no N[,N...] --class 1024|5120|nolimit --kind LS|LP|LB\n"
         "         [--message-class 0..3] [--message-count N] [--font-type 0|3|4] [--name-width N]\n"
         "         [--firmware N] [--state DIR] [--transcript FILE]\n"
-        "         [--drop P] [--delay MS] [--refuse P] [--corrupt P] [--seed N]\n"
+        "         [--drop P[@N]] [--drop-limit K[@N]] [--delay MS[@N]] [--refuse P[@N]] [--corrupt P[@N]] [--seed N]\n"
         "\n"
         "One simulated label scale, reachable at every --udp address (port 5001 when left out) and\n"
         "on the serial DEVICE. It answers connects with its serial number, 1234, or the number of\n"
@@ -181,8 +290,15 @@ QString SimOptions::usage()
         "scale LS or LP. --state DIR loads the scale's memory and sales from DIR and saves them there\n"
         "on SIGTERM; --transcript FILE gets one line \"CC AAAAA HEX512\" per accepted packet.\n"
         "\n"
-        "failure modes (one generator, seeded by --seed, default 1):\n");
+        "A serial bus: --serial DEVICE --serial-no 11,12,13 puts one scale per number on the line\n"
+        "(the model options apply to all; no --udp). Each answers only while it is the connected\n"
+        "one, all count the broadcast packets they receive, and 1234 names none of them. Each keeps\n"
+        "its state in DIR/N and its transcript in FILE with \"-N\" before the extension.\n"
+        "\n"
+        "failure modes (one generator per scale, seeded by --seed, default 1, plus the scale's\n"
+        "place in --serial-no); VALUE@N applies to scale N only and replaces the plain VALUE there:\n");
     for (const FailureModeInfo& info : FailureModes)
-        text += QStringLiteral("  --%1  %2\n").arg(QString::fromLatin1(info.option).leftJustified(8), QString::fromLatin1(info.meaning));
+        text += QStringLiteral("  --%1  %2\n").arg(QString::fromLatin1(info.option).leftJustified(10), QString::fromLatin1(info.meaning));
+    text += QStringLiteral("  --drop-limit  at most this many packets are lost, then none\n");
     return text;
 }

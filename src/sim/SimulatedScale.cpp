@@ -45,3 +45,9 @@ SimulatedScale::Statistics SimulatedScale::statistics() const
     const std::lock_guard lock(FLock);
     return FStatistics;
 }
+
+void SimulatedScale::leaveSession()
+{
+    const std::lock_guard lock(FLock);
+    FDevice.leaveSession();
+}

@@ -34,6 +34,8 @@ public:
 
     Outcome process(QByteArrayView packet, std::optional<qint32> linkNumber);
     Statistics statistics() const;
+    // Another scale on the same serial line was connected.
+    void leaveSession();
 
 private:
     mutable std::mutex FLock;

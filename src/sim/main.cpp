@@ -1,5 +1,6 @@
 #include "FaultPlan.h"
 #include "QuitOnSignal.h"
+#include "ScaleBus.h"
 #include "ScaleDevice.h"
 #include "SerialFrontEnd.h"
 #include "SimOptions.h"
@@ -33,25 +34,41 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    ScaleDevice device(options->config);
-    if (!options->stateDirectory.isEmpty() && !StateDirectory::load(options->stateDirectory, device.data(), &error)) {
-        err << "tessra-scale-sim: " << error << '\n';
-        return 1;
-    }
-    Transcript transcript;
-    if (!options->transcriptPath.isEmpty()) {
-        if (!transcript.open(options->transcriptPath, &error)) {
+    // One scale per serial number; on a bus they share the serial line.
+    struct Scale {
+        explicit Scale(const ScaleConfig& config, quint32 seed) : device(config), faults(seed), scale(device, faults) {}
+        ScaleDevice device;
+        FaultPlan faults;
+        Transcript transcript;
+        SimulatedScale scale;
+    };
+    std::vector<std::unique_ptr<Scale>> scales;
+    ScaleBus bus;
+    for (qsizetype i = 0; i < options->serialNumbers.size(); ++i) {
+        const qint32 serialNo = options->serialNumbers.at(i);
+        ScaleConfig config = options->config;
+        config.serialNo = serialNo;
+        auto node = std::make_unique<Scale>(config, options->seed + static_cast<quint32>(i));
+        node->device.setAnswersDefaultNumber(!options->bus());
+        const QString state = options->stateDirectoryOf(serialNo);
+        if (!state.isEmpty() && !StateDirectory::load(state, node->device.data(), &error)) {
             err << "tessra-scale-sim: " << error << '\n';
             return 1;
         }
-        device.setAcceptedHandler([&transcript](const QByteArray& packet) { transcript.write(packet); });
+        const QString transcriptPath = options->transcriptPathOf(serialNo);
+        if (!transcriptPath.isEmpty()) {
+            if (!node->transcript.open(transcriptPath, &error)) {
+                err << "tessra-scale-sim: " << error << '\n';
+                return 1;
+            }
+            Transcript* transcript = &node->transcript;
+            node->device.setAcceptedHandler([transcript](const QByteArray& packet) { transcript->write(packet); });
+        }
+        options->applyFaults(node->faults, serialNo);
+        bus.add(serialNo, node->scale);
+        scales.push_back(std::move(node));
     }
-    FaultPlan faults(options->seed);
-    faults.setRate(FailureMode::Drop, options->drop);
-    faults.setRate(FailureMode::Refuse, options->refuse);
-    faults.setRate(FailureMode::Corrupt, options->corrupt);
-    faults.setDelayMs(options->delayMs);
-    SimulatedScale scale(device, faults);
+    SimulatedScale& scale = scales.front()->scale;
 
     std::vector<std::unique_ptr<UdpFrontEnd>> udpEnds;
     for (const auto& [address, port] : options->udp) {
@@ -64,7 +81,7 @@ int main(int argc, char* argv[])
     }
     std::unique_ptr<SerialFrontEnd> serialEnd;
     if (!options->serialDevice.isEmpty()) {
-        serialEnd = std::make_unique<SerialFrontEnd>(scale);
+        serialEnd = std::make_unique<SerialFrontEnd>(bus);
         if (!serialEnd->open(options->serialDevice, &error)) {
             err << "tessra-scale-sim: " << error << '\n';
             return 1;
@@ -77,12 +94,20 @@ int main(int argc, char* argv[])
 
     // The UDP front ends' threads end before the figures are read and the state is saved.
     udpEnds.clear();
-    const SimulatedScale::Statistics statistics = scale.statistics();
-    err << "tessra-scale-sim: received " << statistics.received << ", dropped " << statistics.dropped << ", refused "
-        << statistics.refused << ", corrupted " << statistics.corrupted << ", replies " << statistics.replies << Qt::endl;
-    if (!options->stateDirectory.isEmpty() && !StateDirectory::save(options->stateDirectory, device.data(), &error)) {
-        err << "tessra-scale-sim: " << error << '\n';
-        return 1;
+    for (qsizetype i = 0; i < options->serialNumbers.size(); ++i) {
+        const qint32 serialNo = options->serialNumbers.at(i);
+        const Scale& node = *scales[static_cast<size_t>(i)];
+        const SimulatedScale::Statistics statistics = node.scale.statistics();
+        err << "tessra-scale-sim: ";
+        if (options->bus())
+            err << "scale " << serialNo << ": ";
+        err << "received " << statistics.received << ", dropped " << statistics.dropped << ", refused " << statistics.refused
+            << ", corrupted " << statistics.corrupted << ", replies " << statistics.replies << Qt::endl;
+        const QString state = options->stateDirectoryOf(serialNo);
+        if (!state.isEmpty() && !StateDirectory::save(state, node.device.data(), &error)) {
+            err << "tessra-scale-sim: " << error << '\n';
+            return 1;
+        }
     }
     return 0;
 }

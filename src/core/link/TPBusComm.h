@@ -96,6 +96,9 @@ public:
 
     std::array<TBroadcastEntry, BroadcastListSize>& broadcastList() { return FBroadcastList; }
     int broadcastCounter() const { return FBroadcastCounter; }
+    // Sets the count of packets sent in this broadcast: a packet the scales do not count (the
+    // flush) is taken back out.
+    void setBroadcastCounter(qint32 count) { FBroadcastCounter = count; }
 
     // Packet layer.
     bool SendPacket(int length = 261);

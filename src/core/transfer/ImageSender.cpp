@@ -40,6 +40,8 @@ ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const 
 
 int ImageSender::rawAddress(int index, int block) const
 {
+    if (FBroadcastAddresses)
+        return ImageTable::baseAddress(index, FMap, FScale.pluClass == ScaleCapabilities::Plu1024) + block;
     if (index == ImageTable::Index::Mapped)
         return block;
     if (index == ImageTable::Index::InputMethod && FScale.scaleKind == "LP")
@@ -66,7 +68,7 @@ ImageSender::Result ImageSender::sendImage(int index)
     const std::optional<ImageTable::Entry> image = ImageTable::entry(index);
     if (!image)
         return result;
-    if (index == ImageTable::Index::Font12x24 && FScale.pluClass != ScaleCapabilities::PluNoLimit && FScale.fontType != 3)
+    if (!FBroadcastAddresses && index == ImageTable::Index::Font12x24 && FScale.pluClass != ScaleCapabilities::PluNoLimit && FScale.fontType != 3)
         return result;
     QFile file(ImageTable::filePath(FProgramFolder, index));
     if (!file.open(QIODevice::ReadOnly))
@@ -91,6 +93,8 @@ ImageSender::Result ImageSender::sendImage(int index)
     for (int block = 0; block < count; ++block) {
         if (FStatus)
             FStatus->ShowCount(display, block + 1, count);
+        if (FBlockObserver)
+            FBlockObserver(block + 1, count);
         quint8 command = 0;
         int address = 0;
         QByteArray data;

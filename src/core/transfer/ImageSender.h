@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class StatusSink;
 class TPBusComm;
 
@@ -31,6 +33,13 @@ public:
     // The glyphs of the user font that the scale already holds: USER.FNT continues after them.
     void setUserFontGlyphsOnScale(int glyphs) { FUserFontGlyphs = glyphs; }
 
+    // The broadcast's addressing: one set of blocks goes to scales whose fonts and kinds are not
+    // known, so every raw image starts at its plain base address (no continuation after the user
+    // glyphs on the scale, no "LP" input-method rule) and 12X24.FNT goes out like the other fonts.
+    void setBroadcastAddresses(bool on) { FBroadcastAddresses = on; }
+    // Told before each block is written: the block number from 1 and the image's block count.
+    void setBlockObserver(std::function<void(int block, int count)> observer) { FBlockObserver = std::move(observer); }
+
     Result sendImage(int index);
 
     // Clears the scale's memory blocks start..end (mode 0 in every use); true when acknowledged.
@@ -46,4 +55,6 @@ private:
     QString FProgramFolder;
     StatusSink* FStatus;
     int FUserFontGlyphs = 0;
+    bool FBroadcastAddresses = false;
+    std::function<void(int, int)> FBlockObserver;
 };

@@ -1,0 +1,360 @@
+#include "BroadcastWorkflow.h"
+
+#include "BroadcastLog.h"
+#include "ImageSender.h"
+#include "ImageTable.h"
+#include "PluPreparation.h"
+
+#include "config/CodePage.h"
+#include "config/LanguageTable.h"
+#include "config/SystemSettings.h"
+#include "function/FunctionFiles.h"
+#include "images/FontFileBuilder.h"
+#include "images/ImageBuildError.h"
+#include "images/ImageFile.h"
+#include "images/LabelImage.h"
+#include "images/LfzkLibrary.h"
+#include "images/LfzkList.h"
+#include "images/MessageImage.h"
+#include "images/SmallImages.h"
+#include "link/LinkError.h"
+#include "link/ScaleCommands.h"
+#include "link/ScaleNumber.h"
+#include "status/TextStatusSink.h"
+#include "workflow/WorkflowContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr char Caption[] = "TESSRA";
+constexpr int PluBaseExtBlocks = 1023;
+constexpr int PluBaseBlocks = 255;
+constexpr int MessageBlocks = 196;
+constexpr int LastSingleByteFont = 6;
+
+quint32 bit(int index)
+{
+    return quint32(1) << index;
+}
+
+quint32 broadcastBits()
+{
+    return bit(BroadcastWorkflow::LastIndex + 1) - 1;
+}
+
+QString imageFileName(int index)
+{
+    return QLatin1String(ImageTable::entry(index)->fileName);
+}
+
+QString inWorkDirectory(const QString& file, const QString& workDirectory)
+{
+    return QDir::isAbsolutePath(file) ? file : QDir(workDirectory).filePath(file);
+}
+
+bool anyListed(const BroadcastWorkflow::BroadcastList& list)
+{
+    for (const TPBusComm::TBroadcastEntry& entry : list) {
+        if (entry.ScaleNo != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BroadcastWorkflow::BroadcastWorkflow(ScaleListSnapshot list, BroadcastChoice choice, ImageSettings settings)
+    : FList(std::move(list))
+    , FChoice(std::move(choice))
+    , FSettings(std::move(settings))
+{
+}
+
+BroadcastWorkflow::BroadcastList BroadcastWorkflow::listOf(const ScaleListSnapshot& list)
+{
+    BroadcastList entries {};
+    size_t taken = 0;
+    for (int row = 1; row <= ScaleListLayout::RowCount && taken < entries.size(); ++row) {
+        const ScaleRow& texts = list.row(row);
+        if (texts.selected() && texts.hasAddress())
+            entries[taken++].ScaleNo = AddressToScaleNo(texts.address(), false);
+    }
+    return entries;
+}
+
+ImageTarget BroadcastWorkflow::target() const
+{
+    ImageTarget target;
+    target.pluClass = FChoice.scaleType == BroadcastChoice::ScaleType::Plu1024 ? PluClass::Plu1024 : PluClass::Plu5120;
+    target.messageClass = 0;
+    target.scaleKind = "LB";
+    return target;
+}
+
+ScaleCapabilities BroadcastWorkflow::scale() const
+{
+    ScaleCapabilities caps;
+    caps.pluClass = FChoice.scaleType == BroadcastChoice::ScaleType::Plu1024 ? ScaleCapabilities::Plu1024 : ScaleCapabilities::Plu5120;
+    caps.messageClass = ScaleCapabilities::Messages197;
+    caps.scaleKind = "LB";
+    return caps;
+}
+
+void BroadcastWorkflow::showError(WorkflowContext& context, const QString& text)
+{
+    context.progress.ShowStatus(true, text);
+}
+
+bool BroadcastWorkflow::run(WorkflowContext& context)
+{
+    FMask = 0;
+    FPasses = 0;
+    const QDateTime runStart = context.now();
+    BroadcastList list = listOf(FList);
+    if (!anyListed(list)) {
+        context.interaction.ShowMessage(Interaction::Kind::Warning, QLatin1String(Caption), GetLangText("sCheckSelectionIpSn"));
+        return false;
+    }
+    if (!context.interaction.AskYesNo(Interaction::Kind::Warning, QLatin1String(Caption), GetLangText("sStopResponding")))
+        return false;
+    if (!prepareImages(context))
+        return false;
+
+    const QString logPath = QDir(context.workDirectory).filePath(QLatin1String(BroadcastLog::FileName));
+    for (;;) {
+        int sent = 0;
+        if (broadcastPass(context, list, sent) == PassEnd::Ended)
+            return false;
+        if (!writeLog(context, list, sent, runStart))
+            return false;
+        for (TPBusComm::TBroadcastEntry& entry : list) {
+            if (entry.Status == TPBusComm::Complete)
+                entry = {};
+        }
+        ++FPasses;
+        if (context.stopRequested())
+            return false;
+        const bool remaining = anyListed(list);
+        if (remaining && FPasses % PassesPerQuestion != 0)
+            continue;
+        context.interaction.OpenFile(logPath);
+        if (!remaining)
+            return true;
+        if (!context.interaction.AskYesNo(Interaction::Kind::Information, GetLangText("sBroadcastdata"), GetLangText("sBroadcastAgain")))
+            return false;
+    }
+}
+
+bool BroadcastWorkflow::prepareImages(WorkflowContext& context)
+{
+    ImageTarget target = this->target();
+    try {
+        const QList<quint16> lfzk = LfzkList::load(FSettings);
+        target.lfzkCharacterLimit = static_cast<int>(LfzkList::effectiveLength(lfzk.size(), target.pluClass));
+
+        if (FChoice.plu && !FChoice.pluFile.isEmpty()) {
+            const QString source = inWorkDirectory(FChoice.pluFile, context.workDirectory);
+            if (QFileInfo(source).isFile()) {
+                TextStatusSink problems;
+                const PluPreparation built = PluPreparation::build(source, FSettings, target, problems);
+                if (!built.Ok) {
+                    showError(context, problems.Lines().join(QLatin1Char('\n')));
+                    return false;
+                }
+                FMask |= built.Mask & broadcastBits();
+            }
+        }
+        const std::pair<bool, const QString*> labels[] = { { FChoice.labelD0, &FChoice.labelD0File },
+                                                           { FChoice.labelD1, &FChoice.labelD1File } };
+        for (int slot = LabelImage::FirstSlot; slot <= LabelImage::LastSlot; ++slot) {
+            const auto& [chosen, file] = labels[slot - LabelImage::FirstSlot];
+            if (!chosen || file->isEmpty())
+                continue;
+            LabelImage::write(inWorkDirectory(*file, context.workDirectory), slot, FSettings, target);
+            FMask |= bit(slot == LabelImage::FirstSlot ? ImageTable::Index::LabelD0 : ImageTable::Index::LabelD1);
+        }
+        if (FChoice.singleFont) {
+            if (!systemSettings().FixedFontLib) {
+                FontFileBuilder fonts(FSettings, target);
+                if (!fonts.build(0, LastSingleByteFont, context.progress, context.stop))
+                    return false;
+            }
+            for (int index = ImageTable::Index::Font8x16; index <= ImageTable::Index::Font12x24; ++index)
+                FMask |= bit(index);
+        }
+        if (FChoice.doubleFont) {
+            if (!prepareLfzk(context, target))
+                return false;
+            FMask |= bit(ImageTable::Index::Lfzk);
+        }
+        if (FChoice.functionSet) {
+            const PrepareFunctionResult function = PrepareFunction(QByteArray(), false);
+            if (!function.written) {
+                showError(context, QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
+                return false;
+            }
+            FMask |= bit(ImageTable::Index::FunctionSet);
+        }
+        if (FChoice.clearAccount) {
+            ImageFile::saveIfChanged(FSettings.imagePath(imageFileName(ImageTable::Index::ClearAccount)), SmallImages::clearAccounts());
+            FMask |= bit(ImageTable::Index::ClearAccount);
+        }
+        if (FChoice.units) {
+            ImageFile::saveIfChanged(FSettings.imagePath(imageFileName(ImageTable::Index::Units)), SmallImages::units(FSettings, target, lfzk));
+            FMask |= bit(ImageTable::Index::Units);
+        }
+    } catch (const ImageBuildError& error) {
+        showError(context, error.message());
+        return false;
+    }
+    return true;
+}
+
+bool BroadcastWorkflow::prepareLfzk(WorkflowContext& context, const ImageTarget& target)
+{
+    const bool exists = QFileInfo::exists(ImageTable::filePath(FSettings.programFolder, ImageTable::Index::Lfzk));
+    if (exists
+        && (systemSettings().FixedLFZK
+            || !context.interaction.AskYesNo(Interaction::Kind::Information, QLatin1String(Caption), GetLangText("sRegenerateLFZK"))))
+        return true;
+    const QList<quint16> list = LfzkList::load(FSettings);
+    return LfzkLibrary::build(FSettings, list, LfzkList::effectiveLength(list.size(), target.pluClass), context.progress, context.stop);
+}
+
+BroadcastWorkflow::PassEnd BroadcastWorkflow::broadcastPass(WorkflowContext& context, BroadcastList& list, int& sent)
+{
+    TPBusComm& link = context.link;
+    context.linkSettings.applyTo(link);
+    link.setBroadCast(true);
+    link.setBroadCastScaleType(FChoice.scaleType == BroadcastChoice::ScaleType::Plu1024 ? TPBusComm::tbs1024 : TPBusComm::tbs5120);
+    link.setMode(TPBusComm::tmCOM);
+    link.setCommName(context.linkSettings.commName());
+    link.SetBaudRate(TPBusComm::tbr9600);
+    link.broadcastList() = list;
+    try {
+        link.OpenLink(true, QByteArray(), TPBusComm::DefaultUdpPort);
+    } catch (const LinkError& error) {
+        showError(context, GetLangText("sOpenPortError") + QLatin1Char(' ') + link.commName() + QStringLiteral(": ") + error.message());
+        link.setBroadCast(false);
+        return PassEnd::Ended;
+    }
+    context.stop.attach(&link);
+
+    bool checked = false;
+    try {
+        context.progress.ShowStatus(false, GetLangText("sConnecting"));
+        for (int i = 0; i < ConnectRepeats; ++i)
+            link.Connect(0);
+        if (!context.stopRequested() && ((FMask & bit(ImageTable::Index::Plu)) == 0 || clearTables(context)) && sendImages(context)
+            && flush(context)) {
+            sent = link.broadcastCounter();
+            checkResults(context, list);
+            checked = true;
+        }
+    } catch (const LinkError& error) {
+        showError(context, error.message());
+    }
+    closeBroadcast(context);
+    return checked ? PassEnd::Checked : PassEnd::Ended;
+}
+
+bool BroadcastWorkflow::clearTables(WorkflowContext& context)
+{
+    TPBusComm& link = context.link;
+    context.progress.ShowStatus(false, GetLangText("sInitialize"));
+    ImageSender sender(link, scale(), FSettings.address, FSettings.programFolder, nullptr);
+    const MemoryMap& map = FSettings.address;
+    const int messageBase = MessageImage(FSettings, target(), {}).effectiveMessageBase();
+    const int interval = link.broadCastInterval();
+    const int clearDelay = systemSettings().Clear64KDelay;
+    bool ok = true;
+    if (FChoice.scaleType == BroadcastChoice::ScaleType::Plu5120) {
+        link.setBroadCastInterval(ExtendedClearFactor * clearDelay);
+        ok = sender.clearRange(map.PluBaseExt, map.PluBaseExt + PluBaseExtBlocks);
+    }
+    link.setBroadCastInterval(clearDelay);
+    ok = ok && sender.clearRange(map.PluBase, map.PluBase + PluBaseBlocks);
+    ok = ok && sender.clearRange(messageBase, messageBase + MessageBlocks);
+    link.setBroadCastInterval(interval);
+    return ok && !context.stopRequested();
+}
+
+bool BroadcastWorkflow::sendImages(WorkflowContext& context)
+{
+    ImageSender sender(context.link, scale(), FSettings.address, FSettings.programFolder, nullptr);
+    sender.setBroadcastAddresses(true);
+    ProgressSink& progress = context.progress;
+    sender.setBlockObserver([&progress](int block, int count) {
+        if (block == 1)
+            progress.SetTotal(count);
+        progress.SetCurrent(block);
+    });
+    for (int index = 0; index <= LastIndex; ++index) {
+        if (!(FMask & bit(index)))
+            continue;
+        progress.ShowStatus(false, GetLangText("sBroadcasting") + QLatin1String(ImageTable::entry(index)->displayName));
+        const ImageSender::Result result = sender.sendImage(index);
+        if (!result.Problem.isEmpty())
+            showError(context, result.Problem);
+        if (!result.Ok || context.stopRequested())
+            return false;
+    }
+    return true;
+}
+
+bool BroadcastWorkflow::flush(WorkflowContext& context)
+{
+    TPBusComm& link = context.link;
+    context.progress.ShowStatus(false, GetLangText("sFlushdata"));
+    const int interval = link.broadCastInterval();
+    const int counted = link.broadcastCounter();
+    link.setBroadCastInterval(systemSettings().FlashDataDelay);
+    link.clearDataBlock();
+    const bool ok = link.WriteBlock(ScaleCommand::ControlCommand, ScaleCommand::Flush);
+    link.setBroadcastCounter(counted);
+    link.setBroadCastInterval(interval);
+    return ok && !context.stopRequested();
+}
+
+void BroadcastWorkflow::checkResults(WorkflowContext& context, BroadcastList& list)
+{
+    TPBusComm& link = context.link;
+    context.progress.ShowStatus(false, GetLangText("sCheckBroadcast"));
+    context.progress.SetTotal(TPBusComm::BroadcastListSize);
+    for (int i = 0; i < TPBusComm::BroadcastListSize; ++i) {
+        context.progress.SetCurrent(i + 1);
+        if (!link.QueryBroadcastResult(i) && context.stopRequested())
+            break;
+    }
+    list = link.broadcastList();
+}
+
+void BroadcastWorkflow::closeBroadcast(WorkflowContext& context)
+{
+    TPBusComm& link = context.link;
+    try {
+        for (int i = 0; i < DisconnectRepeats; ++i)
+            link.Disconnect(0);
+    } catch (const LinkError& error) {
+        showError(context, error.message());
+    }
+    link.OpenLink(false, QByteArray(), TPBusComm::DefaultUdpPort);
+    link.setBroadCast(false);
+}
+
+bool BroadcastWorkflow::writeLog(WorkflowContext& context, const BroadcastList& list, int sent, const QDateTime& runStart)
+{
+    QStringList images;
+    for (int index = 0; index <= LastIndex; ++index) {
+        if (FMask & bit(index))
+            images.append(imageFileName(index));
+    }
+    const QStringList lines = BroadcastLog::passLines(FPasses, runStart, context.now(), images, list, sent);
+    QString error;
+    if (BroadcastLog::write(QDir(context.workDirectory).filePath(QLatin1String(BroadcastLog::FileName)), lines, FPasses == 0, &error))
+        return true;
+    showError(context, error);
+    return false;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "BroadcastChoice.h"
+
+#include "images/ImageSettings.h"
+#include "images/ImageTarget.h"
+#include "link/ScaleCapabilities.h"
+#include "link/TPBusComm.h"
+#include "scalelist/ScaleRow.h"
+#include "workflow/Workflow.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <array>
+
+// "Broadcast data": one set of images, built for the chosen scale type, goes to every selected
+// scale on the serial line at once. After a warning that the scales stop responding meanwhile,
+// the images are built, the scales are listed (at most 56) and each pass connects them all,
+// clears the PLU and message areas when PLU data goes out, sends every block without waiting for
+// answers, tells the scales to store what they received and asks each listed scale how many
+// packets it counted. BROADCST.LOG in the work directory gets every pass's result; the scales that
+// received everything leave the list and the next pass goes to the others, at once after the
+// first and second pass of every three, else when the operator says so.
+//
+// Progress and errors go to the progress window; a stop request ends the run after the scales
+// are released from the broadcast.
+class BroadcastWorkflow : public Workflow
+{
+public:
+    static constexpr int ConnectRepeats = 3;
+    static constexpr int DisconnectRepeats = 3;
+    // The operator is asked whether to go on after every this many passes.
+    static constexpr int PassesPerQuestion = 3;
+    // The clear of the extended PLU area takes four times as long as the others.
+    static constexpr int ExtendedClearFactor = 4;
+    // The images a broadcast can carry: table indexes 0 to LastIndex.
+    static constexpr int LastIndex = 14;
+
+    using BroadcastList = std::array<TPBusComm::TBroadcastEntry, TPBusComm::BroadcastListSize>;
+
+    BroadcastWorkflow(ScaleListSnapshot list, BroadcastChoice choice, ImageSettings settings);
+
+    QString name() const override { return QStringLiteral("broadcast"); }
+    // True when every listed scale received every packet.
+    bool run(WorkflowContext& context) override;
+
+    // The scale numbers of the selected rows that have an address, in row order, each address
+    // read as a serial number; rows beyond the 56th are left out, the other entries are 0.
+    static BroadcastList listOf(const ScaleListSnapshot& list);
+    // The scale the images are built for: the chosen PLU class, message class 0, an "LB" scale.
+    ImageTarget target() const;
+
+    // Of the last run: the passes made and the image-table bits that were sent.
+    int passes() const { return FPasses; }
+    quint32 mask() const { return FMask; }
+
+private:
+    enum class PassEnd { Checked, Ended };
+
+    bool prepareImages(WorkflowContext& context);
+    bool prepareLfzk(WorkflowContext& context, const ImageTarget& target);
+    PassEnd broadcastPass(WorkflowContext& context, BroadcastList& list, int& sent);
+    bool clearTables(WorkflowContext& context);
+    bool sendImages(WorkflowContext& context);
+    bool flush(WorkflowContext& context);
+    void checkResults(WorkflowContext& context, BroadcastList& list);
+    void closeBroadcast(WorkflowContext& context);
+    bool writeLog(WorkflowContext& context, const BroadcastList& list, int sent, const QDateTime& runStart);
+    void showError(WorkflowContext& context, const QString& text);
+    ScaleCapabilities scale() const;
+
+    ScaleListSnapshot FList;
+    BroadcastChoice FChoice;
+    ImageSettings FSettings;
+    quint32 FMask = 0;
+    int FPasses = 0;
+};
