@@ -32,9 +32,13 @@ public:
     double rate(FailureMode mode) const { return FRates[static_cast<size_t>(mode)]; }
     void setDelayMs(int ms) { FDelayMs = ms; }
     int delayMs() const { return FDelayMs; }
-    // At most this many packets are lost, then none (a scale that misses a few packets once);
-    // a negative limit is none.
-    void setDropLimit(int limit) { FDropLimit = limit; }
+    // From now on at most this many packets are lost, then none (a scale that misses a few
+    // packets once); a negative limit is none.
+    void setDropLimit(int limit)
+    {
+        FDropLimit = limit;
+        FDropped = 0;
+    }
 
     // Whether the mode strikes this packet; a mode with rate 0 draws nothing.
     bool strikes(FailureMode mode);
