@@ -142,6 +142,37 @@ private slots:
             QCOMPARE(scale.written().last().data, QByteArray(44, '\x11') + QByteArray(212, '\0'));
     }
 
+    // A broadcast reaches scales whose glyphs and kinds are not known: every raw image goes from
+    // its plain base, and the observer is told each block with the count.
+    void broadcastAddressing_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QList<quint16>>("addresses");
+        QTest::newRow("user font ignores the glyphs on the scale") << ImageTable::Index::UserFont << QByteArray("LB")
+                                                                   << QList<quint16> { 0x800, 0x801 };
+        QTest::newRow("input method from its base on LP") << ImageTable::Index::InputMethod << QByteArray("LP")
+                                                          << QList<quint16> { 0x300 + 96, 0x300 + 97 };
+        QTest::newRow("12x24 font whatever the font type") << ImageTable::Index::Font12x24 << QByteArray("LB") << QList<quint16> { 0, 1 };
+    }
+    void broadcastAddressing()
+    {
+        QFETCH(int, index);
+        QFETCH(QByteArray, kind);
+        QFETCH(QList<quint16>, addresses);
+        Connected scale;
+        scale.scale.scaleKind = kind;
+        scale.write(ImageTable::entry(index)->fileName, QByteArray(512, '\x22'));
+        ImageSender sender = scale.sender();
+        sender.setUserFontGlyphsOnScale(32);
+        sender.setBroadcastAddresses(true);
+        QList<QPair<int, int>> observed;
+        sender.setBlockObserver([&observed](int block, int count) { observed.append({ block, count }); });
+        QVERIFY(sender.sendImage(index).Ok);
+        QCOMPARE(scale.addresses(), addresses);
+        QCOMPARE(observed, (QList<QPair<int, int>> { { 1, 2 }, { 2, 2 } }));
+    }
+
     void messageBlocksAreSkipped_data()
     {
         QTest::addColumn<bool>("reported");
