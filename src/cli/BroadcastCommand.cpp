@@ -21,7 +21,7 @@ namespace {
 
 constexpr char Usage[] = "usage: tessra-cli [--home DIR] broadcast --list FILE.L32 --scale-type 1024|5120 [--plu-file F] "
                          "[--label-d0-file F] [--label-d1-file F] [--function] [--single-font] [--double-font] "
-                         "[--clear-account] [--units] [--yes|--no]\n";
+                         "[--clear-account] [--units] [--max-passes N] [--yes|--no]\n";
 
 // Takes "option VALUE" out of arguments; false when the option is there without a value.
 bool takeValue(QStringList& arguments, const char* option, QString& value)
@@ -72,9 +72,10 @@ int BroadcastCommand::execute(const QStringList& arguments, QTextStream& out, QT
     }
     QString listFile;
     QString scaleType;
+    QString maxPasses;
     QString files[3];
     if (!takeValue(rest, "--list", listFile) || !takeValue(rest, "--scale-type", scaleType) || !takeValue(rest, "--plu-file", files[0])
-        || !takeValue(rest, "--label-d0-file", files[1]) || !takeValue(rest, "--label-d1-file", files[2])) {
+        || !takeValue(rest, "--label-d0-file", files[1]) || !takeValue(rest, "--label-d1-file", files[2]) || !takeValue(rest, "--max-passes", maxPasses)) {
         err << Usage;
         return 2;
     }
@@ -87,6 +88,12 @@ int BroadcastCommand::execute(const QStringList& arguments, QTextStream& out, QT
         *value = rest.removeAll(QLatin1String(option)) > 0;
     if (!rest.isEmpty() || listFile.isEmpty() || (scaleType != QLatin1String("1024") && scaleType != QLatin1String("5120"))) {
         err << Usage;
+        return 2;
+    }
+    bool passesOk = true;
+    const int passes = maxPasses.isEmpty() ? 0 : maxPasses.toInt(&passesOk);
+    if (!passesOk || passes < 0) {
+        err << "tessra-cli broadcast: --max-passes: \"" << maxPasses << "\" is not a number of passes\n" << Usage;
         return 2;
     }
     for (const QString& file : files) {
@@ -116,6 +123,7 @@ int BroadcastCommand::execute(const QStringList& arguments, QTextStream& out, QT
     choice.scaleType = scaleType == QLatin1String("1024") ? BroadcastChoice::ScaleType::Plu1024 : BroadcastChoice::ScaleType::Plu5120;
 
     auto workflow = std::make_shared<BroadcastWorkflow>(*list, choice, ImageSettings::fromProcess());
+    workflow->setMaxPasses(passes);
     const bool ok = runBroadcast(workflow, answer, out, err);
     err << "broadcast passes: " << workflow->passes() << '\n';
     return ok ? 0 : 1;

@@ -194,6 +194,7 @@ private slots:
         QTest::newRow("unknown scale type") << QStringList { "--scale-type", "2048" } << QStringLiteral("usage:");
         QTest::newRow("missing PLU file") << QStringList { "--scale-type", "5120", "--plu-file", "nowhere.TXP" } << QStringLiteral("nowhere.TXP");
         QTest::newRow("missing label file") << QStringList { "--scale-type", "5120", "--label-d0-file", "gone.SCR" } << QStringLiteral("gone.SCR");
+        QTest::newRow("bad pass limit") << QStringList { "--scale-type", "5120", "--max-passes", "x" } << QStringLiteral("not a number of passes");
         QTest::newRow("yes and no") << QStringList { "--scale-type", "5120", "--yes", "--no" } << QStringLiteral("not both");
     }
     void wrongCommandLines()

@@ -311,15 +311,21 @@ private slots:
         QTest::addColumn<int>("againQuestions");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("lastResult");
-        QTest::newRow("all receive") << 0 << true << QList<bool> {} << 1 << 0 << true << QStringLiteral("OK!\t2/2");
-        QTest::newRow("one misses in the first pass") << 1 << true << QList<bool> {} << 2 << 0 << true << QStringLiteral("OK!\t2/2");
-        QTest::newRow("one misses in the third pass") << 3 << true << QList<bool> { true } << 4 << 1 << true << QStringLiteral("OK!\t2/2");
+        QTest::addColumn<int>("maxPasses");
+        QTest::newRow("all receive") << 0 << true << QList<bool> {} << 1 << 0 << true << QStringLiteral("OK!\t2/2") << 0;
+        QTest::newRow("one misses in the first pass") << 1 << true << QList<bool> {} << 2 << 0 << true << QStringLiteral("OK!\t2/2") << 0;
+        QTest::newRow("one misses in the third pass") << 3 << true << QList<bool> { true } << 4 << 1 << true << QStringLiteral("OK!\t2/2") << 0;
         QTest::newRow("one always misses, no more") << 99 << true << QList<bool> { false } << 3 << 1 << false
-                                                    << QStringLiteral("Data error!\t1/2");
+                                                    << QStringLiteral("Data error!\t1/2") << 0;
         QTest::newRow("one always misses, once more") << 99 << true << QList<bool> { true, false } << 6 << 2 << false
-                                                      << QStringLiteral("Data error!\t1/2");
+                                                      << QStringLiteral("Data error!\t1/2") << 0;
         QTest::newRow("one is not there") << 0 << false << QList<bool> { false } << 3 << 1 << false
-                                          << QStringLiteral("Communication error!");
+                                          << QStringLiteral("Communication error!") << 0;
+        // An unattended run that would answer Yes for ever ends after its last pass.
+        QTest::newRow("at most four passes") << 99 << true << QList<bool> { true, true } << 4 << 1 << false
+                                             << QStringLiteral("Data error!\t1/2") << 4;
+        QTest::newRow("at most two, the second receives") << 1 << true << QList<bool> {} << 2 << 0 << true << QStringLiteral("OK!\t2/2")
+                                                          << 2;
     }
     void passesAndQuestions()
     {
@@ -330,6 +336,7 @@ private slots:
         QFETCH(int, againQuestions);
         QFETCH(bool, ok);
         QFETCH(QString, lastResult);
+        QFETCH(int, maxPasses);
         Bus bus(thirdScaleOnBus ? QList<qint32> { 11, 12, 13 } : QList<qint32> { 11, 12 });
         Run run(bus, FFolder);
         run.interaction.again = againAnswers;
@@ -345,11 +352,13 @@ private slots:
             });
         }
         BroadcastWorkflow workflow(listOf({ "11", "12", "13" }), smallImages(), englishSettings(FFolder));
+        workflow.setMaxPasses(maxPasses);
         WorkflowContext context = run.context();
         QCOMPARE(workflow.run(context), ok);
         QCOMPARE(workflow.passes(), passes);
         QCOMPARE(run.interaction.questions.count(GetLangText("sBroadcastAgain")), againQuestions);
-        QCOMPARE(run.interaction.openedFiles.size(), (passes + 2) / 3);
+        // The log is shown with every question, and once more when the run ends without one.
+        QCOMPARE(run.interaction.openedFiles.size(), againQuestions + (ok || maxPasses > 0 ? 1 : 0));
 
         const QString log = QString::fromLatin1(readFile(FFolder + QLatin1String(BroadcastLog::FileName)));
         QCOMPARE(log.count(QStringLiteral(" ***Broadcast counter:")), passes);

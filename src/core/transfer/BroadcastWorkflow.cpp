@@ -137,11 +137,12 @@ bool BroadcastWorkflow::run(WorkflowContext& context)
         if (context.stopRequested())
             return false;
         const bool remaining = anyListed(list);
-        if (remaining && FPasses % PassesPerQuestion != 0)
+        const bool lastPass = FMaxPasses > 0 && FPasses >= FMaxPasses;
+        if (remaining && !lastPass && FPasses % PassesPerQuestion != 0)
             continue;
         context.interaction.OpenFile(logPath);
-        if (!remaining)
-            return true;
+        if (!remaining || lastPass)
+            return !remaining;
         if (!context.interaction.AskYesNo(Interaction::Kind::Information, GetLangText("sBroadcastdata"), GetLangText("sBroadcastAgain")))
             return false;
     }

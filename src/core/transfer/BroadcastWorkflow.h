@@ -51,6 +51,11 @@ public:
     // The scale the images are built for: the chosen PLU class, message class 0, an "LB" scale.
     ImageTarget target() const;
 
+    // Ends the run once this many passes are made, without asking whether to go on (an
+    // unattended run that answers every question Yes would otherwise never end while a scale
+    // keeps missing packets); 0 is no limit.
+    void setMaxPasses(int passes) { FMaxPasses = qMax(0, passes); }
+
     // Of the last run: the passes made and the image-table bits that were sent.
     int passes() const { return FPasses; }
     quint32 mask() const { return FMask; }
@@ -75,4 +80,5 @@ private:
     ImageSettings FSettings;
     quint32 FMask = 0;
     int FPasses = 0;
+    int FMaxPasses = 0;
 };
