@@ -48,6 +48,7 @@ BroadcastDataDialog::BroadcastDataDialog(QWidget* parent) : QDialog(parent)
         field->setMinimumWidth(260);
         auto* browse = named<QPushButton>(this, buttonName, QStringLiteral("..."));
         browse->setAutoDefault(false);
+        browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("......")) + 16);
         auto* label = named<QLabel>(this, labelName, caption);
         connect(browse, &QPushButton::clicked, this, [this, field, label, filter] { chooseFile(field, label->text(), filter); });
         label->setBuddy(field);
@@ -115,7 +116,9 @@ void BroadcastDataDialog::load(const BroadcastChoice& start, const QByteArray& l
     FUnits->setChecked(start.units);
     FDoubleFont->setVisible(languageCode == "CHINESE");
     (start.scaleType == BroadcastChoice::ScaleType::Plu1024 ? F1024 : F5120)->setChecked(true);
-    adjustSize();
+    // Hidden options give their room back.
+    layout()->activate();
+    resize(sizeHint());
 }
 
 std::optional<BroadcastChoice> BroadcastDataDialog::execute(const BroadcastChoice& start, const QByteArray& languageCode,

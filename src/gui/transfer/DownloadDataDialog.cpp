@@ -10,7 +10,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,14 +50,14 @@ DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QStrin
     FFactoryTool->setObjectName(QStringLiteral("btnFactory"));
     connect(FFactoryTool, &QPushButton::clicked, this, &DownloadDataDialog::startFactoryTool);
 
-    auto* options = new QGridLayout;
-    int row = 0;
+    auto* options = new QVBoxLayout;
     for (QCheckBox* box : { FPlu, FLabelD0, FLabelD1, FFunctionSet, FSingleFont, FDoubleFont, FClearAccount, FUnits,
                             FInputMethod, FOtherFont, FLogo })
-        options->addWidget(box, row++, 0);
-    options->addWidget(FFactory, row, 0);
-    options->addWidget(FFactoryTool, row, 1);
-    options->setColumnStretch(0, 1);
+        options->addWidget(box);
+    auto* factory = new QHBoxLayout;
+    factory->addWidget(FFactory, 1);
+    factory->addWidget(FFactoryTool);
+    options->addLayout(factory);
 
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
@@ -93,7 +93,9 @@ void DownloadDataDialog::load(const DownloadOptionRules& rules)
     FFactoryTool->setVisible(rules.factoryShown);
     FOtherFont->setVisible(false);
     FLogo->setVisible(rules.logoShown);
-    adjustSize();
+    // Hidden options give their room back.
+    layout()->activate();
+    resize(sizeHint());
 }
 
 std::optional<DownloadChoice> DownloadDataDialog::execute(const DownloadOptionRules& rules)
