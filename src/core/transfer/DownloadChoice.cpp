@@ -20,6 +20,9 @@ auto fields(Choice& choice)
         std::pair { "Download Clear Account Data", &choice.clearAccount },
         std::pair { "Download User Weight unit", &choice.units },
         std::pair { "Download Input method", &choice.inputMethod },
+        std::pair { "DownLoad Factory", &choice.factory },
+        std::pair { "Download other font", &choice.otherFont },
+        std::pair { "Download Logo", &choice.logo },
     };
 }
 
@@ -27,7 +30,12 @@ auto fields(Choice& choice)
 
 DownloadChoice DownloadChoice::load(const IniFile& settings)
 {
-    DownloadChoice choice;
+    return load(settings, DownloadChoice {});
+}
+
+DownloadChoice DownloadChoice::load(const IniFile& settings, const DownloadChoice& defaults)
+{
+    DownloadChoice choice = defaults;
     for (const auto& [key, value] : fields(choice))
         *value = settings.readBool(Section, key, *value);
     return choice;

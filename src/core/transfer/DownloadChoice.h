@@ -15,8 +15,14 @@ struct DownloadChoice {
     bool clearAccount = false;
     bool units = false;
     bool inputMethod = false;
+    // Remembered for the operator; the download itself does not act on these.
+    bool factory = false;
+    bool otherFont = false;
+    bool logo = false;
 
     static DownloadChoice load(const IniFile& settings);
+    // A key that is missing takes its value from defaults.
+    static DownloadChoice load(const IniFile& settings, const DownloadChoice& defaults);
     // Writes every key; false when SYSTEM.CFG could not be saved.
     bool save(IniFile& settings) const;
     bool any() const { return plu || labelD0 || labelD1 || functionSet || singleFont || doubleFont || clearAccount || units || inputMethod; }

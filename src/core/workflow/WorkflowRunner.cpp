@@ -72,6 +72,12 @@ void WorkflowRunner::requestStop()
     FStop.request();
 }
 
+ScaleCapabilities WorkflowRunner::lastCapabilities() const
+{
+    QMutexLocker lock(&FLastMutex);
+    return FLastCapabilities;
+}
+
 void WorkflowRunner::execute(const std::shared_ptr<Workflow>& workflow)
 {
     const QString name = workflow->name();
@@ -97,6 +103,10 @@ void WorkflowRunner::execute(const std::shared_ptr<Workflow>& workflow)
         ok = workflow->run(context);
     } catch (const std::exception& error) {
         FStatus.AddLine(GetLangText(RunErrorKey) + QLatin1Char(' ') + QString::fromUtf8(error.what()));
+    }
+    {
+        QMutexLocker lock(&FLastMutex);
+        FLastCapabilities = FCapabilities;
     }
     FBusy.store(false);
     // Reported through the runner's own thread, so whoever waits for it in an event loop cannot

@@ -5,6 +5,7 @@
 
 #include "link/ScaleCapabilities.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QThread>
 
@@ -48,6 +49,9 @@ public:
     // workflow ends after the current scale.
     void requestStop();
     bool stopRequested() const { return FStop.requested(); }
+    // The capabilities of the scale read last, as the last run that ended left them (the
+    // defaults before any run); from any thread.
+    ScaleCapabilities lastCapabilities() const;
 
 signals:
     void started(const QString& name);
@@ -69,4 +73,7 @@ private:
     // Worker-thread state.
     std::unique_ptr<TPBusComm> FLink;
     ScaleCapabilities FCapabilities;
+    // FCapabilities as the last run left them, for other threads.
+    mutable QMutex FLastMutex;
+    ScaleCapabilities FLastCapabilities;
 };

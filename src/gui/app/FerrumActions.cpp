@@ -132,7 +132,6 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, SetFunction, UpdateProgram, BroadcastData, BroadcastButton,
-             DownloadData, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice, UploadAccount,
+    return { Preferences, SetFunction, UpdateProgram, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice, UploadAccount,
              UpdatePluAndUploadAccount, UploadParameter, SaleReport, OperatorReport, SaleDetail, UploadSecurityLog };
 }

@@ -1,5 +1,6 @@
 #include "TFerrumForm.h"
 
+#include "BroadcastRun.h"
 #include "FerrumTray.h"
 #include "ProgramIcon.h"
 #include "Skin.h"
@@ -19,7 +20,10 @@
 #include "scalelist/ScaleListGrid.h"
 #include "status/TProgressForm.h"
 #include "status/TStatusForm.h"
+#include "transfer/BroadcastDataDialog.h"
+#include "transfer/DownloadDataDialog.h"
 
+#include "app/DownloadOptionRules.h"
 #include "app/ExternalProgram.h"
 #include "app/GridColumnWidths.h"
 #include "app/LangFormat.h"
@@ -33,9 +37,12 @@
 #include "config/TConfig.h"
 #include "config/TextRules.h"
 #include "config/WorkDirectory.h"
+#include "images/ImageSettings.h"
 #include "scalelist/FileCellRules.h"
 #include "scalelist/ScaleListDocument.h"
 #include "status/DayLog.h"
+#include "transfer/BroadcastChoice.h"
+#include "transfer/DownloadWorkflow.h"
 #include "workflow/NetworkTestWorkflow.h"
 #include "workflow/OnlineIndicator.h"
 #include "workflow/WorkflowRunner.h"
@@ -63,6 +70,8 @@ namespace {
 constexpr char kWindowName[] = "FerrumForm";
 constexpr char kGridName[] = "StringGrid1";
 constexpr char kNIManager[] = "ZAD.exe";
+// A download chosen while another run is busy looks again this often.
+constexpr int DownloadWaitInterval = 500;
 
 QString nameOfStoredList(const QByteArray& stored)
 {
@@ -89,6 +98,7 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     FMachines.setProgramDirectory(FProgramFolder);
     FDocument = std::make_unique<ScaleListDocument>(FModel, FMachines, FSettings);
     FRunner = std::make_unique<WorkflowRunner>(FStatusSink, FProgressModel, FInteraction);
+    FBroadcastFactory = broadcastRun();
 
     createWidgets();
     connectCommands();
@@ -178,6 +188,9 @@ void TFerrumForm::createWidgets()
     FStatusForm = new TStatusForm(this);
     FProgressForm = new TProgressForm(FProgressModel, this);
     FTestDlg = new TTestDlg(this);
+    FDownloadDlg = new DownloadDataDialog(FSettings, FProgramFolder, this);
+    FBroadcastDlg = new BroadcastDataDialog(this);
+    FDownloadWait.setInterval(DownloadWaitInterval);
     resize(1100, 700);
 }
 
@@ -197,6 +210,9 @@ void TFerrumForm::connectCommands()
     connect(a.ViewLog, &QAction::triggered, this, &TFerrumForm::viewLog);
     connect(a.TestNetwork, &QAction::triggered, this, &TFerrumForm::testNetwork);
     connect(a.CycleTest, &QAction::triggered, this, &TFerrumForm::cycleTest);
+    connect(a.DownloadData, &QAction::triggered, this, &TFerrumForm::downloadData);
+    connect(a.BroadcastData, &QAction::triggered, this, &TFerrumForm::broadcastData);
+    connect(a.BroadcastButton, &QAction::triggered, this, &TFerrumForm::broadcastData);
     connect(a.ViewLogFile, &QAction::triggered, this, &TFerrumForm::viewLogFile);
     connect(a.LabelEditor, &QAction::triggered, this, &TFerrumForm::startLabelEditor);
     connect(a.PluManager, &QAction::triggered, this, &TFerrumForm::startPluManager);
@@ -232,6 +248,8 @@ void TFerrumForm::connectRuns()
     connect(&FStatusSink, &TextStatusSink::rowStateChanged, FStatusForm, &TStatusForm::SetRowState);
     connect(FStatusForm, &TStatusForm::stopRequested, this, &TFerrumForm::stopRun);
     connect(FProgressForm, &TProgressForm::stopRequested, this, &TFerrumForm::stopRun);
+    connect(FRunner.get(), &WorkflowRunner::finished, this, &TFerrumForm::runFinished);
+    connect(&FDownloadWait, &QTimer::timeout, this, &TFerrumForm::startWaitingDownload);
 
     connect(&FInteraction, &QueuedInteraction::questionAsked, this, [this](int id, int, const QString& caption, const QString& text) {
         FInteraction.Answer(id, UserDialogs::askYesNo(runDialogParent(), caption, text));
@@ -248,6 +266,8 @@ void TFerrumForm::connectRuns()
 
 QWidget* TFerrumForm::runDialogParent()
 {
+    if (FProgressForm->isVisible())
+        return FProgressForm;
     return FStatusForm->isVisible() ? static_cast<QWidget*>(FStatusForm) : static_cast<QWidget*>(this);
 }
 
@@ -271,9 +291,71 @@ void TFerrumForm::cycleTest()
     FTestDlg->execute(FDocument->snapshot());
 }
 
+void TFerrumForm::downloadData()
+{
+    const SystemSettings& settings = systemSettings();
+    const DownloadOptionRules rules =
+        DownloadOptionRules::of(settings.LanguageCode, settings.Area, FRunner->lastCapabilities().scaleKind,
+                                ExternalProgram::exists(FProgramFolder, DownloadOptionRules::FactoryTool));
+    const std::optional<DownloadChoice> choice = FDownloadDlg->execute(rules);
+    if (!choice)
+        return;
+    FWaitingDownload = choice;
+    startWaitingDownload();
+}
+
+void TFerrumForm::startWaitingDownload()
+{
+    if (!FWaitingDownload) {
+        FDownloadWait.stop();
+        return;
+    }
+    // The list as it is when the download really starts.
+    if (FRunner->isBusy()
+        || !FRunner->start(std::make_shared<DownloadWorkflow>(FDocument->snapshot(), *FWaitingDownload, ImageSettings::fromProcess()))) {
+        FDownloadWait.start();
+        return;
+    }
+    FDownloadWait.stop();
+    FWaitingDownload.reset();
+}
+
+void TFerrumForm::broadcastData()
+{
+    ScaleListSnapshot list = FDocument->snapshot();
+    const std::optional<BroadcastChoice> choice =
+        FBroadcastDlg->execute(BroadcastChoice::withFilesOfFirstSelectedRow(list), systemSettings().LanguageCode, FWorkDirectory);
+    if (!choice)
+        return;
+    if (!FBroadcastFactory) {
+        showNotAvailable();
+        return;
+    }
+    if (FRunner->isBusy()) {
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+        return;
+    }
+    FProgressModel.Show();
+    FProgressRun = FRunner->start(FBroadcastFactory(std::move(list), *choice, ImageSettings::fromProcess()));
+    if (!FProgressRun)
+        FProgressForm->hide();
+}
+
+void TFerrumForm::runFinished()
+{
+    if (!FProgressRun)
+        return;
+    FProgressRun = false;
+    // An error stays on the screen until the operator acknowledges it with OK.
+    if (FProgressModel.state() == ProgressModel::Running)
+        FProgressForm->hide();
+}
+
 void TFerrumForm::stopRun()
 {
     FRunner->requestStop();
+    FWaitingDownload.reset();
+    FDownloadWait.stop();
 }
 
 QString TFerrumForm::onlineText() const

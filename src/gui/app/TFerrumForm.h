@@ -7,12 +7,18 @@
 #include "scalelist/TMachineList.h"
 #include "status/ProgressModel.h"
 #include "status/TextStatusSink.h"
+#include "transfer/DownloadChoice.h"
 #include "workflow/QueuedInteraction.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class BroadcastDataDialog;
+class DownloadDataDialog;
 class FerrumTray;
 class IniFile;
 class OnlineIndicator;
@@ -29,7 +35,11 @@ class TProgressForm;
 class TReverseTestDlg;
 class TStatusForm;
 class TTestDlg;
+class Workflow;
 class WorkflowRunner;
+struct BroadcastChoice;
+struct ImageSettings;
+struct ScaleListSnapshot;
 
 // The main window: the scale list grid with the file list beside it, the menus, the three
 // toolbars, the status bar (column tips, the online indicator; a click opens the line status
@@ -55,6 +65,10 @@ public:
         StartupReport Report;
     };
 
+    // Makes the broadcast run for the operator's choice; without one "Broadcast data" says
+    // the command is not available.
+    using BroadcastFactory = std::function<std::shared_ptr<Workflow>(ScaleListSnapshot, BroadcastChoice, ImageSettings)>;
+
     explicit TFerrumForm(Options options, QWidget* parent = nullptr);
     ~TFerrumForm() override;
 
@@ -73,6 +87,11 @@ public:
     TReverseTestDlg* reverseTestDialog() const { return FReverseTestDlg; }
     TALinestatusfrm* lineStatusView() const { return FLineStatus; }
     TTestDlg* cycleTestDialog() const { return FTestDlg; }
+    DownloadDataDialog* downloadDialog() const { return FDownloadDlg; }
+    BroadcastDataDialog* broadcastDialog() const { return FBroadcastDlg; }
+    void setBroadcastFactory(BroadcastFactory factory) { FBroadcastFactory = std::move(factory); }
+    // A download chosen while another run was busy, waiting for it to end.
+    bool downloadWaiting() const { return FDownloadWait.isActive(); }
     WorkflowRunner& runner() { return *FRunner; }
     TextStatusSink& statusText() { return FStatusSink; }
     ProgressModel& progress() { return FProgressModel; }
@@ -103,7 +122,13 @@ public:
     // Network.
     void testNetwork();
     void cycleTest();
-    // Esc: the run in progress stops after the current scale.
+    // The download dialog, then the download of every selected row; while another run is busy
+    // the download waits for it.
+    void downloadData();
+    // The broadcast dialog, then the broadcast with the progress window shown.
+    void broadcastData();
+    // Esc: the run in progress stops after the current scale; a download waiting to start is
+    // dropped.
     void stopRun();
 
 protected:
@@ -119,6 +144,8 @@ private:
     void showStatusWindow();
     // Where a question of a run is asked: the status window while it is shown.
     QWidget* runDialogParent();
+    void startWaitingDownload();
+    void runFinished();
     void connectCommands();
     void applyVisibility();
     void loadStartupLists();
@@ -168,6 +195,12 @@ private:
     TStatusForm* FStatusForm = nullptr;
     TProgressForm* FProgressForm = nullptr;
     TTestDlg* FTestDlg = nullptr;
+    DownloadDataDialog* FDownloadDlg = nullptr;
+    BroadcastDataDialog* FBroadcastDlg = nullptr;
+    BroadcastFactory FBroadcastFactory;
+    QTimer FDownloadWait;
+    std::optional<DownloadChoice> FWaitingDownload;
+    bool FProgressRun = false;
     bool FSkinsOn = false;
     bool FShown = false;
     bool FExiting = false;

@@ -9,12 +9,17 @@
 #include "link/TTestDlg.h"
 #include "scalelist/ScaleListGrid.h"
 #include "status/TStatusForm.h"
+#include "transfer/BroadcastDataDialog.h"
+#include "transfer/DownloadDataDialog.h"
 
 #include "app/DemoHome.h"
+#include "app/DownloadOptionRules.h"
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
+#include "config/SystemSettings.h"
 #include "link/SerialPortChoices.h"
 #include "scalelist/ScaleListDocument.h"
+#include "transfer/BroadcastChoice.h"
 #include "workflow/WorkflowRunner.h"
 
 #include <QAction>
@@ -120,13 +125,26 @@ int main(int argc, char* argv[])
     status->close();
     settle();
 
-    // Pictures of two dialogs, for checking their layout (not shown in the README).
+    // Pictures of dialogs, for checking their layout (not shown in the README).
     TCommDlg* comm = window.commDialog();
     comm->load(SerialPortChoices::systemPorts());
     comm->show();
     settle();
     save(comm, output.filePath(QStringLiteral("check-comm-dialog.png")));
     comm->hide();
+    const SystemSettings& settings = systemSettings();
+    DownloadDataDialog* download = window.downloadDialog();
+    download->load(DownloadOptionRules::of(settings.LanguageCode, settings.Area, window.runner().lastCapabilities().scaleKind, false));
+    download->show();
+    settle();
+    save(download, output.filePath(QStringLiteral("check-download-dialog.png")));
+    download->hide();
+    BroadcastDataDialog* broadcast = window.broadcastDialog();
+    broadcast->load(BroadcastChoice::withFilesOfFirstSelectedRow(window.document().snapshot()), settings.LanguageCode, window.workDirectory());
+    broadcast->show();
+    settle();
+    save(broadcast, output.filePath(QStringLiteral("check-broadcast-dialog.png")));
+    broadcast->hide();
     TTestDlg* cycle = window.cycleTestDialog();
     cycle->showFor(window.document().snapshot());
     waitFor([&] { return cycle->slotState(3) != QChar(); }, 10000);

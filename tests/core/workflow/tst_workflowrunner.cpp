@@ -103,6 +103,31 @@ private slots:
         QVERIFY(!r.runner.isBusy());
     }
 
+    void theScaleReadLastIsKnownAfterTheRun()
+    {
+        Runner r;
+        r.runner.setLinkFactory([] { return FakeScaleLine::link(std::make_shared<FakeScaleState>()); });
+        QCOMPARE(r.runner.lastCapabilities().scaleKind, QByteArray("LS"));
+        QSignalSpy finished(&r.runner, &WorkflowRunner::finished);
+        QVERIFY(r.runner.start(std::make_shared<FunctionWorkflow>([](WorkflowContext& context) {
+            context.capabilities.scaleKind = "LP";
+            context.capabilities.pluClass = ScaleCapabilities::Plu5120;
+            return true;
+        })));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(r.runner.lastCapabilities().scaleKind, QByteArray("LP"));
+
+        // A run that fails after a read still leaves what it read; the next run starts from it.
+        QVERIFY(r.runner.start(std::make_shared<FunctionWorkflow>([](WorkflowContext& context) -> bool {
+            if (context.capabilities.pluClass != ScaleCapabilities::Plu5120)
+                return true;
+            context.capabilities.scaleKind = "LB";
+            throw std::runtime_error("link lost");
+        })));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(r.runner.lastCapabilities().scaleKind, QByteArray("LB"));
+    }
+
     void clockOfTheRunerSetsTheScalesClock()
     {
         Runner r;

@@ -1,0 +1,6 @@
+#include "BroadcastRun.h"
+
+TFerrumForm::BroadcastFactory broadcastRun()
+{
+    return {};
+}

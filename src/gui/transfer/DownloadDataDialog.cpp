@@ -1,0 +1,139 @@
+#include "DownloadDataDialog.h"
+
+#include "common/UserDialogs.h"
+
+#include "app/ExternalProgram.h"
+#include "config/CodePage.h"
+#include "config/IniFile.h"
+#include "config/LanguageTable.h"
+#include "config/SystemSettings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QCheckBox* option(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+} // namespace
+
+DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QString programFolder, QWidget* parent)
+    : QDialog(parent)
+    , FSettings(std::move(settings))
+    , FProgramFolder(std::move(programFolder))
+{
+    setObjectName(QStringLiteral("DownloadDataDlg"));
+    setWindowTitle(QStringLiteral("Download data"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    FPlu = option(this, "cbPlu", QStringLiteral("PLU"));
+    FLabelD0 = option(this, "cbLabelD0", QStringLiteral("Label-D0"));
+    FLabelD1 = option(this, "cbLabelD1", QStringLiteral("Label-D1"));
+    FFunctionSet = option(this, "cbFunctionSet", QStringLiteral("Function set"));
+    FSingleFont = option(this, "cbSingleFont", QStringLiteral("Single byte scale font (eg. English)"));
+    FDoubleFont = option(this, "cbDoubleFont", QStringLiteral("Double byte scale font (eg. Chinese)-LFZK"));
+    FClearAccount = option(this, "cbClearAccount", QStringLiteral("Clear account data"));
+    FUnits = option(this, "cbUserWeightUnit", QStringLiteral("User weight unit"));
+    FInputMethod = option(this, "cbInputMethod", QStringLiteral("Input method"));
+    FFactory = option(this, "cbFactory", QStringLiteral("Download factory parameters"));
+    FOtherFont = option(this, "cbOtherFont", QStringLiteral("down load other font"));
+    FLogo = option(this, "cbLogo", QStringLiteral("Logo..."));
+    FFactoryTool = new QPushButton(QStringLiteral("Factory tool..."), this);
+    FFactoryTool->setObjectName(QStringLiteral("btnFactory"));
+    connect(FFactoryTool, &QPushButton::clicked, this, &DownloadDataDialog::startFactoryTool);
+
+    auto* options = new QVBoxLayout;
+    for (QCheckBox* box : { FPlu, FLabelD0, FLabelD1, FFunctionSet, FSingleFont, FDoubleFont, FClearAccount, FUnits,
+                            FInputMethod, FOtherFont, FLogo })
+        options->addWidget(box);
+    auto* factory = new QHBoxLayout;
+    factory->addWidget(FFactory, 1);
+    factory->addWidget(FFactoryTool);
+    options->addLayout(factory);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &DownloadDataDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &DownloadDataDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addWidget(buttons);
+}
+
+void DownloadDataDialog::load(const DownloadOptionRules& rules)
+{
+    FRules = rules;
+    FRemembered = DownloadChoice::load(*FSettings, rules.defaults());
+    const DownloadChoice& r = FRemembered;
+    const std::pair<QCheckBox*, bool> states[] = {
+        { FPlu, r.plu }, { FLabelD0, r.labelD0 }, { FLabelD1, r.labelD1 }, { FFunctionSet, r.functionSet },
+        { FSingleFont, r.singleFont }, { FDoubleFont, r.doubleFont }, { FClearAccount, r.clearAccount },
+        { FUnits, r.units }, { FInputMethod, r.inputMethod }, { FFactory, r.factory }, { FOtherFont, r.otherFont },
+        { FLogo, r.logo },
+    };
+    for (const auto& [box, on] : states)
+        box->setChecked(on);
+    FSingleFont->setVisible(rules.singleFontShown);
+    FDoubleFont->setVisible(rules.doubleFontShown);
+    FInputMethod->setVisible(rules.inputMethodShown);
+    FFactory->setVisible(rules.factoryShown);
+    FFactoryTool->setVisible(rules.factoryShown);
+    FOtherFont->setVisible(false);
+    FLogo->setVisible(rules.logoShown);
+    // Hidden options give their room back.
+    layout()->activate();
+    resize(sizeHint());
+}
+
+std::optional<DownloadChoice> DownloadDataDialog::execute(const DownloadOptionRules& rules)
+{
+    load(rules);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FChoice;
+}
+
+void DownloadDataDialog::accept()
+{
+    DownloadChoice chosen = FRemembered;
+    // Only what the operator can see changes; a hidden option keeps its remembered value.
+    const std::pair<QCheckBox*, bool*> fields[] = {
+        { FPlu, &chosen.plu }, { FLabelD0, &chosen.labelD0 }, { FLabelD1, &chosen.labelD1 },
+        { FFunctionSet, &chosen.functionSet }, { FSingleFont, &chosen.singleFont }, { FDoubleFont, &chosen.doubleFont },
+        { FClearAccount, &chosen.clearAccount }, { FUnits, &chosen.units }, { FInputMethod, &chosen.inputMethod },
+        { FFactory, &chosen.factory }, { FOtherFont, &chosen.otherFont }, { FLogo, &chosen.logo },
+    };
+    for (const auto& [box, value] : fields) {
+        if (box->isVisibleTo(this))
+            *value = box->isChecked();
+    }
+    // A settings file that cannot be written does not stop the download; the operator is told.
+    if (!chosen.save(*FSettings))
+        UserDialogs::message(this, UserDialogs::Kind::Error, CodePage::toText(systemSettings().MainCaption),
+                             GetLangText("sSettingsWriteError") + QStringLiteral("\n") + FSettings->lastError());
+    FRemembered = chosen;
+    FChoice = FRules.forRun(chosen);
+    QDialog::accept();
+}
+
+void DownloadDataDialog::startFactoryTool()
+{
+    const ExternalProgram::Result result =
+        ExternalProgram::start(ExternalProgram::pathIn(FProgramFolder, DownloadOptionRules::FactoryTool),
+                               { QString::fromLatin1(DownloadOptionRules::FactoryToolArgument) }, FProgramFolder);
+    if (!result.started())
+        UserDialogs::message(this, UserDialogs::Kind::Error, CodePage::toText(systemSettings().MainCaption), result.message());
+}

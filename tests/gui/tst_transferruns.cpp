@@ -1,0 +1,321 @@
+#include "SimProcess.h"
+#include "TempHome.h"
+
+#include "app/TFerrumForm.h"
+#include "common/DesktopOpener.h"
+#include "common/UserDialogs.h"
+#include "status/TProgressForm.h"
+#include "status/TStatusForm.h"
+#include "transfer/BroadcastDataDialog.h"
+#include "transfer/DownloadDataDialog.h"
+
+#include "config/LanguageTable.h"
+#include "config/SystemSettings.h"
+#include "images/ImageSettings.h"
+#include "scalelist/ScaleListDocument.h"
+#include "status/DayLog.h"
+#include "transfer/BroadcastChoice.h"
+#include "workflow/Workflow.h"
+#include "workflow/WorkflowContext.h"
+#include "workflow/WorkflowRunner.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace ScaleListLayout;
+
+namespace {
+
+// A broadcast stand-in: asks whether to go on, counts three packets in the progress window and
+// then holds until the test lets it end (or a stop is requested).
+class CountingBroadcast : public Workflow
+{
+public:
+    struct Script {
+        std::atomic<bool> release { false };
+        std::atomic<bool> asked { false };
+        bool failAtEnd = false;
+    };
+
+    explicit CountingBroadcast(std::shared_ptr<Script> script) : FScript(std::move(script)) {}
+    QString name() const override { return QStringLiteral("broadcast"); }
+
+    bool run(WorkflowContext& context) override
+    {
+        if (!context.interaction.AskYesNo(Interaction::Kind::Warning, QStringLiteral("TESSRA"), QStringLiteral("Go on?")))
+            return false;
+        FScript->asked = true;
+        context.progress.ShowStatus(false, QStringLiteral("Broadcasting..."));
+        context.progress.SetTotal(3);
+        for (int packet = 1; packet <= 3; ++packet)
+            context.progress.SetCurrent(packet);
+        while (!FScript->release && !context.stopRequested())
+            QThread::msleep(5);
+        if (FScript->failAtEnd)
+            context.progress.ShowStatus(true, QStringLiteral("Data error!"));
+        return !context.stopRequested() && !FScript->failAtEnd;
+    }
+
+private:
+    std::shared_ptr<Script> FScript;
+};
+
+} // namespace
+
+// "Download data" and "Broadcast data" started from the main window: the dialog, then the run on
+// the worker thread with the status window or the progress window showing it, against simulated
+// scales on 127.0.52.x. The user-interface thread keeps its timers going throughout.
+class TestTransferRuns : public QObject
+{
+    Q_OBJECT
+private:
+    TempHome FHome;
+    std::unique_ptr<SimProcess> FScale2;
+    std::unique_ptr<SimProcess> FScale3;
+
+    static std::unique_ptr<SimProcess> startScale(const char* address, int serialNo, const char* scaleClass, const char* kind)
+    {
+        auto scale = std::make_unique<SimProcess>(QStringList { "--udp", QStringLiteral("%1:5001").arg(QLatin1String(address)), "--serial-no",
+                                                                QString::number(serialNo), "--class", QLatin1String(scaleClass), "--kind",
+                                                                QLatin1String(kind) });
+        return scale->start() ? std::move(scale) : nullptr;
+    }
+
+    static qint64 longestPauseUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = qMax(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticker.start();
+        while (!done() && clock.elapsed() < timeoutMs)
+            QTest::qWait(5);
+        return longest;
+    }
+
+    static void setList(TFerrumForm& form, const QList<QPair<int, QByteArray>>& selected)
+    {
+        form.actions().New->trigger();
+        for (const auto& [row, address] : selected) {
+            form.scaleList().setCell(row, ColSelectionMark, "Y");
+            form.scaleList().setCell(row, ColLabelScale, "Scale " + QByteArray::number(row));
+            form.scaleList().setCell(row, ColAddress, address);
+        }
+    }
+
+    // Answers the next modal dialog of the window once it is open; check looks at it first.
+    static void answerDialog(QDialog* dialog, bool accept, std::function<void()> check = {})
+    {
+        QTimer::singleShot(0, dialog, [dialog, accept, check] {
+            if (check)
+                check();
+            accept ? dialog->accept() : dialog->reject();
+        });
+    }
+
+    // The run's closing line: the download time after a row of ">".
+    static bool hasDownloadTime(const QStringList& lines)
+    {
+        const QString closing = QStringLiteral(">>>>>>>>") + GetLangText("sLastDownloadData");
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(closing); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FHome.write("SYSTEM.CFG", "[Comm]\r\nRetry delay=300\r\nMode=1\r\n[ChoiceDownLoad]\r\nDownload Plu=1\r\n");
+        LoadSystemSettings(FHome.path());
+        UserDialogs::setScripted(true);
+        DesktopOpener::setHandler([](const QString&) { return true; });
+        FScale2 = startScale("127.0.52.2", 5202, "1024", "LB");
+        FScale3 = startScale("127.0.52.3", 5203, "nolimit", "LP");
+        QVERIFY(FScale2 && FScale3);
+    }
+
+    void downloadFromTheMenuMarksEveryRow()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.actions().DownloadData->isEnabled());
+        setList(form, { { 1, "127.0.52.2" }, { 2, "127.0.52.3" }, { 3, "127.0.52.4" } });
+        form.scaleList().setCell(5, ColAddress, "127.0.52.2");
+        UserDialogs::takeShown();
+
+        // No scale read yet: the input method shows on a Chinese installation.
+        bool inputMethodShown = false;
+        DownloadDataDialog* dialog = form.downloadDialog();
+        answerDialog(dialog, true, [&] { inputMethodShown = dialog->findChild<QCheckBox*>(QStringLiteral("cbInputMethod"))->isVisible(); });
+        form.actions().DownloadData->trigger();
+        QVERIFY(inputMethodShown);
+        QVERIFY(form.runner().isBusy());
+        const qint64 pause = longestPauseUntil([&] { return !form.runner().isBusy(); }, 30000);
+        QVERIFY(!form.runner().isBusy());
+        QVERIFY2(pause < 800, qPrintable(QStringLiteral("the user-interface thread stood still for %1 ms").arg(pause)));
+
+        TStatusForm* status = form.statusForm();
+        QTRY_VERIFY(hasDownloadTime(status->lines()));
+        QVERIFY(status->isVisible());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(status->rowState(1), QLatin1Char('O'));
+        QCOMPARE(status->rowState(2), QLatin1Char('O'));
+        QCOMPARE(status->rowState(3), QLatin1Char('E'));
+        QCOMPARE(status->rowState(5), QLatin1Char('S'));
+        QCOMPARE(status->lines(), form.statusText().Lines());
+        QVERIFY(QFileInfo::exists(DayLog::fileName(form.workDirectory(), QDate::currentDate())));
+        QVERIFY(UserDialogs::takeShown().isEmpty());
+        status->close();
+        QVERIFY(form.isVisible());
+
+        // The scale read last was an "LP" scale: the input method is hidden now. Cancel starts nothing.
+        QCOMPARE(form.runner().lastCapabilities().scaleKind, QByteArray("LP"));
+        bool stillShown = true;
+        answerDialog(dialog, false, [&] { stillShown = dialog->findChild<QCheckBox*>(QStringLiteral("cbInputMethod"))->isVisible(); });
+        form.actions().DownloadData->trigger();
+        QVERIFY(!stillShown);
+        QVERIFY(!form.runner().isBusy());
+        QVERIFY(!status->isVisible());
+    }
+
+    void aDownloadWaitsForTheRunInProgress()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The network test visits every row with an address: the silent one keeps it busy.
+        setList(form, { { 1, "127.0.52.20" }, { 2, "127.0.52.2" } });
+
+        form.actions().TestNetwork->trigger();
+        answerDialog(form.downloadDialog(), true);
+        form.actions().DownloadData->trigger();
+        QVERIFY(form.downloadWaiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.downloadWaiting(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasDownloadTime(form.statusText().Lines()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
+        QCOMPARE(form.statusText().rowState(2), QLatin1Char('O'));
+        form.statusForm()->close();
+
+        // A stop drops the download that waits.
+        form.actions().TestNetwork->trigger();
+        answerDialog(form.downloadDialog(), true);
+        form.actions().DownloadData->trigger();
+        QVERIFY(form.downloadWaiting());
+        QTRY_VERIFY_WITH_TIMEOUT(form.statusForm()->isVisible(), 5000);
+        QTest::keyClick(form.statusForm(), Qt::Key_Escape);
+        QVERIFY(!form.downloadWaiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
+        QTest::qWait(700);
+        QVERIFY(!form.runner().isBusy());
+        QVERIFY(!hasDownloadTime(form.statusText().Lines()));
+    }
+
+    void broadcastRunsWithTheProgressWindow()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.actions().BroadcastButton->isEnabled());
+        QVERIFY(form.actions().BroadcastData->isEnabled());
+        setList(form, { { 2, "11" }, { 3, "12" } });
+        form.scaleList().setCell(2, ColPluFile, "deli.PLU");
+        form.scaleList().setCell(3, ColPluFile, "other.PLU");
+
+        auto script = std::make_shared<CountingBroadcast::Script>();
+        std::optional<BroadcastChoice> given;
+        int listedRows = 0;
+        form.setBroadcastFactory([&](ScaleListSnapshot list, BroadcastChoice choice, ImageSettings) {
+            given = choice;
+            for (int row = 1; row <= RowCount; ++row)
+                listedRows += list.row(row).selected() ? 1 : 0;
+            return std::make_shared<CountingBroadcast>(script);
+        });
+        UserDialogs::takeShown();
+        UserDialogs::queueAnswer(true);
+        BroadcastDataDialog* dialog = form.broadcastDialog();
+        answerDialog(dialog, true, [dialog] { dialog->findChild<QCheckBox*>(QStringLiteral("cbUserWeightUnit"))->setChecked(true); });
+        form.actions().BroadcastButton->trigger();
+
+        QVERIFY(given);
+        QCOMPARE(given->pluFile, QStringLiteral("deli.PLU"));
+        QVERIFY(given->units);
+        QVERIFY(given->scaleType == BroadcastChoice::ScaleType::Plu5120);
+        QCOMPARE(listedRows, 2);
+        TProgressForm* progress = form.progressForm();
+        QVERIFY(progress->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(script->asked.load(), 5000);
+        QCOMPARE(UserDialogs::takeShown(), QStringList { QStringLiteral("Go on?") });
+        QTRY_COMPARE(progress->currentText(), QStringLiteral("3"));
+        QCOMPARE(progress->totalText(), QStringLiteral("3"));
+        QCOMPARE(progress->statusText(), QStringLiteral("Broadcasting..."));
+        // The main window stays responsive while the broadcast runs.
+        script->release = true;
+        const qint64 pause = longestPauseUntil([&] { return !form.runner().isBusy(); }, 5000);
+        QVERIFY(pause < 800);
+        QTRY_VERIFY(!progress->isVisible());
+
+        // An error stays on the screen until OK; Cancel stops the run.
+        script->release = false;
+        script->failAtEnd = true;
+        UserDialogs::queueAnswer(true);
+        answerDialog(dialog, true);
+        form.actions().BroadcastData->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(script->asked.load(), 5000);
+        script->release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
+        QTest::qWait(50);
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->statusText(), QStringLiteral("Data error!"));
+        progress->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        QVERIFY(!progress->isVisible());
+        QVERIFY(!form.runner().stopRequested());
+
+        script->asked = false;
+        script->release = false;
+        script->failAtEnd = false;
+        UserDialogs::queueAnswer(true);
+        answerDialog(dialog, true);
+        form.actions().BroadcastData->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(script->asked.load(), 5000);
+        progress->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        QVERIFY(form.runner().stopRequested());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 2000);
+        QVERIFY(!progress->isVisible());
+
+        // Cancel in the dialog starts nothing.
+        given.reset();
+        answerDialog(dialog, false);
+        form.actions().BroadcastData->trigger();
+        QVERIFY(!given);
+        QVERIFY(!form.runner().isBusy());
+    }
+
+    void broadcastWithoutARunSaysSo()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setBroadcastFactory({});
+        UserDialogs::takeShown();
+        answerDialog(form.broadcastDialog(), true);
+        form.actions().BroadcastData->trigger();
+        QCOMPARE(UserDialogs::takeShown(), QStringList { GetLangText("sNotAvailable") });
+        QVERIFY(!form.progressForm()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestTransferRuns)
+#include "tst_transferruns.moc"
