@@ -302,19 +302,6 @@ private slots:
         QVERIFY(!given);
         QVERIFY(!form.runner().isBusy());
     }
-
-    void broadcastWithoutARunSaysSo()
-    {
-        TFerrumForm form({});
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.setBroadcastFactory({});
-        UserDialogs::takeShown();
-        answerDialog(form.broadcastDialog(), true);
-        form.actions().BroadcastData->trigger();
-        QCOMPARE(UserDialogs::takeShown(), QStringList { GetLangText("sNotAvailable") });
-        QVERIFY(!form.progressForm()->isVisible());
-    }
 };
 
 QTEST_MAIN(TestTransferRuns)

@@ -1,6 +1,5 @@
 #include "TFerrumForm.h"
 
-#include "BroadcastRun.h"
 #include "FerrumTray.h"
 #include "ProgramIcon.h"
 #include "Skin.h"
@@ -42,6 +41,7 @@
 #include "scalelist/ScaleListDocument.h"
 #include "status/DayLog.h"
 #include "transfer/BroadcastChoice.h"
+#include "transfer/BroadcastWorkflow.h"
 #include "transfer/DownloadWorkflow.h"
 #include "workflow/NetworkTestWorkflow.h"
 #include "workflow/OnlineIndicator.h"
@@ -98,7 +98,9 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     FMachines.setProgramDirectory(FProgramFolder);
     FDocument = std::make_unique<ScaleListDocument>(FModel, FMachines, FSettings);
     FRunner = std::make_unique<WorkflowRunner>(FStatusSink, FProgressModel, FInteraction);
-    FBroadcastFactory = broadcastRun();
+    FBroadcastFactory = [](ScaleListSnapshot list, BroadcastChoice choice, ImageSettings settings) {
+        return std::make_shared<BroadcastWorkflow>(std::move(list), std::move(choice), std::move(settings));
+    };
 
     createWidgets();
     connectCommands();
@@ -327,10 +329,6 @@ void TFerrumForm::broadcastData()
         FBroadcastDlg->execute(BroadcastChoice::withFilesOfFirstSelectedRow(list), systemSettings().LanguageCode, FWorkDirectory);
     if (!choice)
         return;
-    if (!FBroadcastFactory) {
-        showNotAvailable();
-        return;
-    }
     if (FRunner->isBusy()) {
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
         return;

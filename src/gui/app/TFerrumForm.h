@@ -65,8 +65,7 @@ public:
         StartupReport Report;
     };
 
-    // Makes the broadcast run for the operator's choice; without one "Broadcast data" says
-    // the command is not available.
+    // Makes the broadcast run for the operator's choice; tests put a stand-in run here.
     using BroadcastFactory = std::function<std::shared_ptr<Workflow>(ScaleListSnapshot, BroadcastChoice, ImageSettings)>;
 
     explicit TFerrumForm(Options options, QWidget* parent = nullptr);

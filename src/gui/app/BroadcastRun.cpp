@@ -1,6 +1,0 @@
-#include "BroadcastRun.h"
-
-TFerrumForm::BroadcastFactory broadcastRun()
-{
-    return {};
-}
