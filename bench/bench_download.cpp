@@ -3,7 +3,11 @@
 // trips between two sockets, measured in the same run in alternating order. The download's time
 // is what the user waits for: connect, capability and firmware reads, the PLU and message images
 // built for this scale, the clears, every block, the disconnect. "transfer only" leaves out the
-// image build (from the "prepare PLU data" line to the first "download" line).
+// image build (from the "prepare PLU data" line to the first "download" line). The row names a
+// ".PLU" file in one series and the same PLUs as a ".TXP" file (converted in every download) in
+// another. Run once on
+// whatever CPUs the system picks and once with every thread pinned to CPU 0, as bench_link does:
+// unpinned, where the answering threads land swings the figures from run to run.
 // Prints figures only; never fails on time.
 
 #include "FaultPlan.h"
@@ -14,6 +18,8 @@
 #include "UdpFrontEnd.h"
 
 #include "config/LanguageTable.h"
+#include "images/ImageBuildError.h"
+#include "images/PluFile.h"
 #include "link/TPBusComm.h"
 #include "scalelist/ScaleRow.h"
 #include "status/ProgressSink.h"
@@ -28,6 +34,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -36,7 +44,7 @@ namespace {
 
 constexpr int PluCount = 5120;
 constexpr int MessageCount = 1221;
-constexpr int Rounds = 6;
+constexpr int Rounds = 15;
 const char* const RawHost = "127.0.34.1";
 const char* const ScaleHost = "127.0.34.2";
 constexpr quint16 Port = 5001;
@@ -131,19 +139,19 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+ImageSettings benchSettings(const QString& folder)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    const QString folder = home.path() + QLatin1Char('/');
-    for (const auto& [name, bytes] : { std::pair { "bench.TXP", txpFile() }, std::pair { "bench.MSG", msgFile() } }) {
-        QFile file(folder + QLatin1String(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return 1;
-    }
+    ImageSettings settings;
+    settings.programFolder = folder;
+    settings.languageCode = "ENGLISH";
+    settings.area = "ENGLISH";
+    return settings;
+}
 
+// One series of rounds with a simulator and a plain responder of its own; false when the
+// download or a plain round trip failed.
+bool report(const char* label, const QString& folder, const QByteArray& source)
+{
     ScaleConfig config;
     config.pluClass = ScaleConfig::PluClass::Plu5120;
     config.messageClass = 1;
@@ -154,23 +162,20 @@ int main(int argc, char* argv[])
     QString error;
     if (!frontEnd.listen(QHostAddress(QString::fromLatin1(ScaleHost)), Port, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+        return false;
     }
     RawUdpPair raw(RawHost, Port);
     if (!raw.ready()) {
         std::fprintf(stderr, "could not set up the plain sockets\n");
-        return 1;
+        return false;
     }
 
     ScaleListSnapshot list;
     list.Rows[0].setCell(ScaleListLayout::ColSelectionMark, "Y");
     list.Rows[0].setCell(ScaleListLayout::ColAddress, ScaleHost);
-    list.Rows[0].setCell(ScaleListLayout::ColPluFile, "bench.TXP");
-    ImageSettings settings;
-    settings.programFolder = folder;
-    settings.languageCode = "ENGLISH";
-    settings.area = "ENGLISH";
-    DownloadChoice choice;
+    list.Rows[0].setCell(ScaleListLayout::ColPluFile, source);
+    const ImageSettings settings = benchSettings(folder);
+    const DownloadChoice choice;
 
     TPBusComm link;
     TimingStatus status;
@@ -200,13 +205,11 @@ int main(int argc, char* argv[])
     // The first download finds the packet count and fills the caches; it is not counted.
     const Figures warmUp = download();
     if (warmUp.total < 0) {
-        std::printf("the download failed\n");
-        return 1;
+        std::printf("%-9s the download failed\n", label);
+        return false;
     }
     const int packets = warmUp.packets;
-    std::printf("%d PLUs, %d messages: %d packets per download (warm-up %.3fs)\n", PluCount, MessageCount, packets, warmUp.total);
-    std::printf("round  download  (image build  transfer only)  raw sockets  ratio  ratio transfer only\n");
-    std::vector<double> totals, transfers, raws;
+    std::vector<double> totals, builds, transfers, raws;
     for (int round = 0; round < Rounds; ++round) {
         Figures figures;
         double rawSeconds = -1;
@@ -218,18 +221,60 @@ int main(int argc, char* argv[])
             rawSeconds = raw.round(packets);
         }
         if (figures.total < 0 || rawSeconds < 0 || figures.packets != packets) {
-            std::printf("the download or a plain round trip failed (%d packets)\n", figures.packets);
-            return 1;
+            std::printf("%-9s the download or a plain round trip failed (%d packets)\n", label, figures.packets);
+            return false;
         }
-        const double transfer = figures.total - figures.build;
-        std::printf("%5d  %7.3fs  (%9.3fs  %12.3fs)  %10.3fs  %5.2f  %5.2f\n", round, figures.total, figures.build, transfer,
-                    rawSeconds, figures.total / rawSeconds, transfer / rawSeconds);
-        std::fflush(stdout);
         totals.push_back(figures.total);
-        transfers.push_back(transfer);
+        builds.push_back(figures.build);
+        transfers.push_back(figures.total - figures.build);
         raws.push_back(rawSeconds);
     }
-    std::printf("median: download %.3fs, transfer only %.3fs, raw %.3fs; ratio %.2f, transfer only %.2f (goal 1.25)\n",
-                median(totals), median(transfers), median(raws), median(totals) / median(raws), median(transfers) / median(raws));
-    return 0;
+    const double total = median(totals);
+    const double transfer = median(transfers);
+    const double plain = median(raws);
+    std::printf("%-9s %-9s %d packets | download %.3fs (image build %.3fs, transfer only %.3fs) | raw sockets %.3fs"
+                " | ratio %.2f, transfer only %.2f\n",
+                label, source.constData(), packets, total, median(builds), transfer, plain, total / plain, transfer / plain);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    const QString folder = home.path() + QLatin1Char('/');
+    for (const auto& [name, bytes] : { std::pair { "bench.TXP", txpFile() }, std::pair { "bench.MSG", msgFile() } }) {
+        QFile file(folder + QLatin1String(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    std::printf("%d PLUs and %d messages to a 5120 PLU scale with 1221 messages; medians of %d alternating rounds"
+                " (goal: within 1.25x of the raw time)\n",
+                PluCount, MessageCount, Rounds);
+    // The ".PLU" file is what the scale list normally names; a ".TXP" file is converted to one
+    // inside every download, so it is timed in a series of its own.
+    try {
+        PluFile::convertText(folder + QStringLiteral("bench.TXP"), benchSettings(folder), ImageTarget {});
+    } catch (const ImageBuildError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    if (!QFile::rename(folder + QStringLiteral("bench.PLU"), folder + QStringLiteral("list.PLU"))
+        || !QFile::copy(folder + QStringLiteral("bench.MSG"), folder + QStringLiteral("list.MSG")))
+        return 1;
+    if (!report("unpinned", folder, "list.PLU") || !report("unpinned", folder, "bench.TXP"))
+        return 1;
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    CPU_SET(0, &first);
+    bool ok = true;
+    if (sched_setaffinity(0, sizeof first, &first) == 0)
+        ok = report("pinned", folder, "list.PLU") && report("pinned", folder, "bench.TXP");
+    sched_setaffinity(0, sizeof all, &all);
+    return ok ? 0 : 1;
 }
