@@ -14,9 +14,10 @@
 // day's log.
 //
 // A scale never receives an image built for another one: the PLU pass's images (PLU.USR,
-// MES.USR, MAPPED.USR, USER.FNT, USER.IDX) are sent only when this scale's pass wrote them, and
-// a PLU file that cannot be built marks the scale "E" with the file and the reason before its
-// memory is cleared.
+// MES.USR, MAPPED.USR, USER.FNT, USER.IDX) and the label images are sent only when this scale's
+// pass wrote them, and a PLU or label file that cannot be built marks the scale "E" with the file
+// and the reason before its memory is cleared. The fonts every scale shares are made once, before
+// the first scale is contacted; a font that cannot be made ends the run there.
 class DownloadWorkflow : public ScaleWorkflow
 {
 public:
@@ -53,7 +54,8 @@ private:
     // index to mask; a row without the file adds nothing, so an image left by another scale stays
     // unsent. False (with the line naming the file) when the label cannot be built.
     bool prepareLabel(WorkflowContext& context, const ScaleVisit& visit, int slot, quint32& mask);
-    // The global images of step BeforeRun: other-font pack and fonts; false when one failed.
+    // The images every scale of the run shares (other-font pack, single- and double-byte
+    // fonts); false, with the line naming the file, when one could not be made.
     bool prepareFonts(WorkflowContext& context);
     bool clearTables(WorkflowContext& context);
 

@@ -132,11 +132,13 @@ class TestDownloadWorkflow : public QObject
     Q_OBJECT
     QTemporaryDir FDir;
     QString FFolder;
+    int FCase = 0;
 
 private slots:
     void init()
     {
-        FFolder = QDir(FDir.path()).filePath(QString::number(QDateTime::currentMSecsSinceEpoch())) + QLatin1Char('/');
+        // A folder of its own for every case: two cases can start within the same millisecond.
+        FFolder = QDir(FDir.path()).filePath(QString::number(++FCase)) + QLatin1Char('/');
         QVERIFY(QDir().mkpath(FFolder));
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FFolder + QStringLiteral("withmsg.TXP")));
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FFolder + QStringLiteral("nomsg.TXP")));
@@ -342,6 +344,35 @@ private slots:
         QCOMPARE(countOf(packets, 1), 0);
         QCOMPARE(countOf(packets, 9), 0);
         QVERIFY(anyLineContains(harness.status.lines, QStringLiteral("tall.SCR")));
+    }
+
+    void theSecondMessageSwitchIsReadAtEachRun()
+    {
+        // Message 1 and second message 9.
+        writeFile(FFolder + QStringLiteral("two.TXP"), "1\tApple\t1\t123\t7\t1250\t4\t21\t0\t0\t0\t0\t0\t1\t9\t0\t64\t0\t0\r\n");
+        const auto pluImage = [&](bool remembered, const QByteArray& settingsFile) {
+            QFile::remove(FFolder + QStringLiteral("SYSTEM.CFG"));
+            if (!settingsFile.isEmpty())
+                writeFile(FFolder + QStringLiteral("SYSTEM.CFG"), settingsFile);
+            WorkflowHarness harness;
+            harness.workDirectory = FFolder;
+            harness.scales->acknowledgesWrites = true;
+            harness.scales->scales[1001] = {};
+            ScaleListSnapshot list;
+            list.Rows[0] = rowWithPlu("A", "1001", "two.TXP");
+            ImageSettings settings = englishSettings(FFolder);
+            settings.useMessage2 = remembered;
+            DownloadWorkflow workflow(list, pluOnly(), settings);
+            WorkflowContext context = harness.context();
+            return workflow.run(context) ? readFile(FFolder + QStringLiteral("PLU.USR")) : QByteArray();
+        };
+        const QByteArray off = pluImage(false, {});
+        const QByteArray on = pluImage(true, {});
+        QVERIFY(!off.isEmpty() && !on.isEmpty());
+        QVERIFY(off != on);
+        // The settings file as it is when the run starts wins over the value the program started with.
+        QCOMPARE(pluImage(false, "[Default]\r\nUse Message2=1\r\n"), on);
+        QCOMPARE(pluImage(true, "[Default]\r\nUse Message2=0\r\n"), off);
     }
 
     void singleByteFontsAreMadeAndSentToTheirAreas()
