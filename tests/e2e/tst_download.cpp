@@ -29,10 +29,20 @@ QByteArray readFile(const QString& path)
 }
 
 // A scale list line as the program writes it.
-QByteArray listLine(const QByteArray& department, bool selected, const QByteArray& address, const QByteArray& pluFile, int row)
+QByteArray listLine(const QByteArray& department, bool selected, const QByteArray& address, const QByteArray& pluFile, int row,
+                    const QByteArray& labelD0 = {}, const QByteArray& labelD1 = {})
 {
-    return "\t" + department + "\t" + (selected ? "Y" : "") + "\tLS-" + QByteArray::number(row) + "\t\t" + address + "\t\t\t" + pluFile
-        + "\t\t\t" + QByteArray::number(row) + "\t0\t2026-01-01 00:00:00\t\r\n";
+    return "\t" + department + "\t" + (selected ? "Y" : "") + "\tLS-" + QByteArray::number(row) + "\t\t" + address + "\t" + labelD0 + "\t"
+        + labelD1 + "\t" + pluFile + "\t\t\t" + QByteArray::number(row) + "\t0\t2026-01-01 00:00:00\t\r\n";
+}
+
+// A label file of the old form: a 296-byte header with the width and height, then the bitmap.
+QByteArray labelFile(int width, int height)
+{
+    QByteArray bytes(296, '\0');
+    bytes[2] = char(width);
+    bytes[4] = char(height);
+    return bytes + QByteArray(width / 8 * height, '\x55');
 }
 
 // A .TXP file of count PLUs.
@@ -200,6 +210,35 @@ private slots:
         QCOMPARE(junkScale.mid(0, 3), (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016") }));
         QVERIFY(!junkScale.contains(QStringLiteral("0e 00004")));
         QCOMPARE(junkScale.size(), 3);
+    }
+
+    void labelFlagsSendTheLabelsAloneInTheFirmwaresCommands()
+    {
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), EnglishSettings));
+        QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP"))));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("d0.SCR")), labelFile(16, 8)));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("d1.SCR")), labelFile(32, 8)));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Labels", true, "127.0.91.6", "five.TXP", 1, "d0.SCR", "d1.SCR")));
+        const QString transcript = home.filePath(QStringLiteral("sim.log"));
+        SimProcess sim(simArguments(QStringLiteral("127.0.91.6"), QStringLiteral("nolimit"), {})
+                       << QStringLiteral("--firmware") << QStringLiteral("5472") << QStringLiteral("--transcript") << transcript);
+        QVERIFY(sim.start());
+
+        const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--label-d0"),
+                                                 QStringLiteral("--label-d1") });
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        const QStringList commands = commandsOf(readFile(transcript));
+        // Scales of kind "LS" from firmware 5472 on: the format under 144 with the slot in the
+        // address, the background under 145 at (slot - 6) + 256 * block.
+        for (const char* expected : { "90 00000", "90 00001", "91 00000", "91 00001", "91 00256", "91 00257" })
+            QVERIFY2(commands.contains(QLatin1String(expected)), expected);
+        // Only the flagged images: no clear, no PLU record.
+        QVERIFY(!commands.contains(QStringLiteral("0e 00004")));
+        for (const QString& command : commands)
+            QVERIFY(!command.startsWith(QLatin1String("01 ")));
     }
 
     void noSelectedRowIsSaidOnce()

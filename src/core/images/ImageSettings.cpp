@@ -15,6 +15,8 @@ ImageSettings ImageSettings::fromSettings(const SystemSettings& settings, const 
     s.area = settings.Area;
     s.fullCode = settings.FullCode;
     s.useMessage2 = settings.UseMessage2;
+    s.fixedLfzk = settings.FixedLFZK;
+    s.confirmMakeFont = config.IsConfirmMakeFont;
     s.address = settings.Address;
     s.lfcodeLen = config.LfcodeLen;
     s.isShowIce = config.isShowIce;

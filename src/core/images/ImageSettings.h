@@ -22,6 +22,8 @@ struct ImageSettings {
     QByteArray area = "CHINA"; // [Language] Area, upper-case
     bool fullCode = false; // [Language] isFullCode
     bool useMessage2 = false; // [Default] Use Message2
+    bool fixedLfzk = false; // [Language] isFixedLFZK: LFZK.FNT is never rebuilt
+    bool confirmMakeFont = true; // [Function] IsConfirmMakeFont: ask before the fonts are made anew
     MemoryMap address;
     int lfcodeLen = 6; // [PLU] LfcodeLen
     bool isShowIce = false;

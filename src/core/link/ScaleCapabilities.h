@@ -30,6 +30,9 @@ struct ScaleCapabilities {
     int labelFlag2 = 0;
     bool labelFlag3 = false;
     int lfzkCharLimit = 0;
+    // Read by the download right after the capabilities; 0 when the read failed (the scale then
+    // counts as an old one). Kept for the workflows that do not read it.
+    int firmwareNumber = 0;
 };
 
 // The capability request: command 0x0E, address 3 (a memory page read) with data FF 0F 00.

@@ -1,15 +1,19 @@
 #include "DownloadWorkflow.h"
 
+#include "DownloadFonts.h"
 #include "ImageSender.h"
 #include "ImageTable.h"
 #include "PluPreparation.h"
 #include "ScaleImageTarget.h"
 
 #include "config/CodePage.h"
+#include "config/FileNames.h"
+#include "config/IniFile.h"
 #include "config/LanguageTable.h"
 #include "function/FunctionFiles.h"
 #include "images/ImageBuildError.h"
 #include "images/ImageFile.h"
+#include "images/LabelImage.h"
 #include "images/LfzkList.h"
 #include "images/MessageImage.h"
 #include "images/SmallImages.h"
@@ -62,11 +66,16 @@ QString DownloadWorkflow::pluFileOf(int row, const QString& workDirectory) const
 {
     if (list().PerScaleFiles)
         return TFerrumMachine::perScaleFileName(list().ProgramDirectory, "DPLU", list().row(row).address());
+    return rowFileOf(row, ScaleListLayout::ColPluFile, workDirectory);
+}
+
+QString DownloadWorkflow::rowFileOf(int row, int column, const QString& workDirectory) const
+{
     for (int above = row; above >= 1; --above) {
         const ScaleRow& texts = list().row(above);
         if (!rowNamesLabelOrPlu(texts))
             continue;
-        const QByteArray name = texts.cell(ScaleListLayout::ColPluFile).trimmed();
+        const QByteArray name = texts.cell(column).trimmed();
         if (name.isEmpty())
             return {};
         const QString path = CodePage::toText(name);
@@ -75,18 +84,40 @@ QString DownloadWorkflow::pluFileOf(int row, const QString& workDirectory) const
     return {};
 }
 
+bool DownloadWorkflow::prepareFonts(WorkflowContext& context)
+{
+    const ImageTarget target = imageTargetOf(context.capabilities);
+    if (FSettings.chinese() && FSettings.area == "CHINA" && context.capabilities.scaleKind != "LP") {
+        const std::optional<quint32> pack = DownloadFonts::otherFontPack(context, FSettings, target);
+        if (!pack)
+            return false;
+        FGlobalMask |= *pack;
+    }
+    if (!FChoice.singleFont && !FChoice.doubleFont)
+        return true;
+    const bool regenerate = DownloadFonts::askRegenerate(context, FSettings);
+    for (const auto& [chosen, prepare] : { std::pair { FChoice.singleFont, &DownloadFonts::singleByte },
+                                           std::pair { FChoice.doubleFont, &DownloadFonts::doubleByte } }) {
+        if (!chosen)
+            continue;
+        const std::optional<quint32> fonts = prepare(context, FSettings, target, regenerate);
+        if (!fonts)
+            return false;
+        FGlobalMask |= *fonts;
+    }
+    return true;
+}
+
 bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
 {
     FGlobalMask = 0;
-    if (FSettings.chinese() && FSettings.area == "CHINA" && context.capabilities.scaleKind != "LP")
-        FGlobalMask |= bit(ImageTable::Index::OtherHex) | bit(ImageTable::Index::OtherFont);
-    if (FChoice.singleFont) {
-        // The single-byte fonts are kept once built: whichever of them the program folder holds
-        // goes out as it stands.
-        for (const int index : { ImageTable::Index::Font8x16, ImageTable::Index::Font8x24, ImageTable::Index::Font16x32,
-                                 ImageTable::Index::Font12x24, ImageTable::Index::Font8H16, ImageTable::Index::Font12L24 })
-            FGlobalMask |= bit(index);
-    }
+    // The set-function editor may have switched the second message layout since the program
+    // started; the PLU images of this run follow SYSTEM.CFG as it is now.
+    const QString settingsPath = FileNames::findNoCase(FSettings.programFolder, QStringLiteral("SYSTEM.CFG"));
+    if (QFileInfo(settingsPath).isFile())
+        FSettings.useMessage2 = IniFile(settingsPath).readBool("Default", "Use Message2", FSettings.useMessage2);
+    if (!prepareFonts(context))
+        return false;
     if (FChoice.clearAccount) {
         try {
             ImageFile::saveIfChanged(FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::ClearAccount)->fileName)),
@@ -123,6 +154,23 @@ bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& vi
     return built.Ok;
 }
 
+bool DownloadWorkflow::prepareLabel(WorkflowContext& context, const ScaleVisit& visit, int slot, quint32& mask)
+{
+    const bool d0 = slot == LabelImage::FirstSlot;
+    const QString source = rowFileOf(visit.Row, d0 ? ScaleListLayout::ColLabelFormat1 : ScaleListLayout::ColLabelFormat2, context.workDirectory);
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return true;
+    context.status.AddLine(GetLangText(d0 ? "sPrepareLabelD0Data" : "sPrepareLabelD1Data"));
+    try {
+        LabelImage::write(source, slot, FSettings, imageTargetOf(context.capabilities));
+    } catch (const ImageBuildError& error) {
+        context.status.AddLine(error.message());
+        return false;
+    }
+    mask |= bit(d0 ? ImageTable::Index::LabelD0 : ImageTable::Index::LabelD1);
+    return true;
+}
+
 bool DownloadWorkflow::clearTables(WorkflowContext& context)
 {
     TPBusComm& link = context.link;
@@ -143,11 +191,16 @@ bool DownloadWorkflow::clearTables(WorkflowContext& context)
 
 StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVisit& visit)
 {
-    // Part of every download's exchange: the label images are cut by the firmware number.
-    ReadFirmwareNumber(context.link);
+    // The label images take their commands by the firmware number; a scale that does not tell
+    // it counts as an old one, whatever the scale before it said.
+    context.capabilities.firmwareNumber = ReadFirmwareNumber(context.link).value_or(0);
     const ScaleCapabilities& scale = context.capabilities;
     quint32 mask = FGlobalMask;
 
+    if (FChoice.labelD0 && !prepareLabel(context, visit, LabelImage::FirstSlot, mask))
+        return StepResult { false, {}, false };
+    if (FChoice.labelD1 && !prepareLabel(context, visit, LabelImage::LastSlot, mask))
+        return StepResult { false, {}, false };
     if (FChoice.plu && !preparePlu(context, visit, mask))
         return StepResult { false, {}, false };
 

@@ -14,9 +14,10 @@
 // day's log.
 //
 // A scale never receives an image built for another one: the PLU pass's images (PLU.USR,
-// MES.USR, MAPPED.USR, USER.FNT, USER.IDX) are sent only when this scale's pass wrote them, and
-// a PLU file that cannot be built marks the scale "E" with the file and the reason before its
-// memory is cleared.
+// MES.USR, MAPPED.USR, USER.FNT, USER.IDX) and the label images are sent only when this scale's
+// pass wrote them, and a PLU or label file that cannot be built marks the scale "E" with the file
+// and the reason before its memory is cleared. The fonts every scale shares are made once, before
+// the first scale is contacted; a font that cannot be made ends the run there.
 class DownloadWorkflow : public ScaleWorkflow
 {
 public:
@@ -29,9 +30,12 @@ public:
 
     QString name() const override { return QStringLiteral("download"); }
 
-    // The row's PLU file: the nearest row at or above it that names a Label-D0, Label-D1 or PLU
-    // file gives all three; with per-scale files the scale's own file in the program directory.
-    // Relative names are taken in workDirectory. Empty when no row names one.
+    // The row's file of column (Label-D0, Label-D1 or PLU): the nearest row at or above it that
+    // names a Label-D0, Label-D1 or PLU file gives all three. Relative names are taken in
+    // workDirectory. Empty when no row names one, or the row that does leaves this one empty.
+    QString rowFileOf(int row, int column, const QString& workDirectory) const;
+    // The row's PLU file by rowFileOf; with per-scale files the scale's own file in the program
+    // directory.
     QString pluFileOf(int row, const QString& workDirectory) const;
 
 protected:
@@ -46,6 +50,13 @@ private:
     // Builds this scale's PLU images and adds their indexes to mask; false (with the line added)
     // when the PLU file cannot be built.
     bool preparePlu(WorkflowContext& context, const ScaleVisit& visit, quint32& mask);
+    // Builds LABELD0.USR (slot 6) or LABELD1.USR (slot 7) from the row's label file and adds its
+    // index to mask; a row without the file adds nothing, so an image left by another scale stays
+    // unsent. False (with the line naming the file) when the label cannot be built.
+    bool prepareLabel(WorkflowContext& context, const ScaleVisit& visit, int slot, quint32& mask);
+    // The images every scale of the run shares (other-font pack, single- and double-byte
+    // fonts); false, with the line naming the file, when one could not be made.
+    bool prepareFonts(WorkflowContext& context);
     bool clearTables(WorkflowContext& context);
 
     DownloadChoice FChoice;

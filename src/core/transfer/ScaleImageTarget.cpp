@@ -12,5 +12,6 @@ ImageTarget imageTargetOf(const ScaleCapabilities& scale)
     target.nameWidth = scale.nameWidth;
     target.labelFlags = { scale.labelFlag1, scale.labelFlag2, scale.labelFlag3 ? 1 : 0 };
     target.lfzkCharacterLimit = scale.lfzkCharLimit;
+    target.firmwareNumber = scale.firmwareNumber;
     return target;
 }

@@ -1,17 +1,21 @@
 #include "TestPaths.h"
 #include "WorkflowHarness.h"
 
+#include "config/FileNames.h"
+#include "config/LanguageTable.h"
 #include "link/ScaleNumber.h"
 #include "transfer/DownloadWorkflow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 // "Download data" on the per-scale loop over scales modelled in the test: the images of one
-// scale never reach another, a scale that stops answering ends "E" and the run goes on, and the
-// PLU file of a row comes from the nearest row above that names one.
+// scale never reach another, a scale that stops answering ends "E" and the run goes on, the
+// files of a row come from the nearest row above that names one, label images follow the
+// firmware number, and the fonts are made once per run before any scale is contacted.
 namespace {
 
 ScaleRow rowWithPlu(const char* department, const char* address, const char* pluFile)
@@ -53,6 +57,69 @@ QList<FakeScaleState::Packet> packetsFor(WorkflowHarness& harness, qint32 number
     return packets;
 }
 
+// The packets of command, in order.
+QList<FakeScaleState::Packet> withCommand(const QList<FakeScaleState::Packet>& packets, quint8 command)
+{
+    QList<FakeScaleState::Packet> found;
+    for (const auto& packet : packets) {
+        if (packet.command == command)
+            found.append(packet);
+    }
+    return found;
+}
+
+bool hasPacket(const QList<FakeScaleState::Packet>& packets, quint8 command, quint16 address)
+{
+    return std::any_of(packets.begin(), packets.end(), [&](const auto& p) { return p.command == command && p.address == address; });
+}
+
+bool anyLineContains(const QStringList& lines, const QString& text)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text, Qt::CaseInsensitive); });
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The capability and firmware reply of a scale: a no-limit "LS" scale or a 1024 PLU "LB" one;
+// the firmware number sits in data bytes 16 and 17, which the capability read does not use.
+QByteArray scaleReply(bool noLimitLs, int firmware)
+{
+    QByteArray data(256, '\0');
+    if (noLimitLs)
+        data.replace(1, 6, "LB1.00");
+    data[16] = static_cast<char>(firmware >> 8);
+    data[17] = static_cast<char>(firmware & 0xFF);
+    return data;
+}
+
+// A label file of the old form: the 296-byte header (width, height) and a striped bitmap.
+QByteArray oldLabel(int width, int height, bool withBitmap = true)
+{
+    QByteArray bytes(296, '\0');
+    bytes[2] = static_cast<char>(width & 0xFF);
+    bytes[3] = static_cast<char>(width >> 8);
+    bytes[4] = static_cast<char>(height & 0xFF);
+    bytes[5] = static_cast<char>(height >> 8);
+    if (withBitmap)
+        bytes += QByteArray(width / 8 * height, '\xAA');
+    return bytes;
+}
+
+// The font files of the single-byte pass, each holding a marker block instead of glyphs.
+const char* const SingleFontFiles[] = { "8X16.FNT", "8x24.fnt", "16X32.FNT", "12x24.FNT", "12L24.FNT", "8H16.FNT" };
+const QByteArray FontMarker = QByteArray("MARK").leftJustified(256, '#');
+
 int countOf(const QList<FakeScaleState::Packet>& packets, quint8 command)
 {
     return static_cast<int>(std::count_if(packets.begin(), packets.end(), [&](const auto& p) { return p.command == command; }));
@@ -65,11 +132,13 @@ class TestDownloadWorkflow : public QObject
     Q_OBJECT
     QTemporaryDir FDir;
     QString FFolder;
+    int FCase = 0;
 
 private slots:
     void init()
     {
-        FFolder = QDir(FDir.path()).filePath(QString::number(QDateTime::currentMSecsSinceEpoch())) + QLatin1Char('/');
+        // A folder of its own for every case: two cases can start within the same millisecond.
+        FFolder = QDir(FDir.path()).filePath(QString::number(++FCase)) + QLatin1Char('/');
         QVERIFY(QDir().mkpath(FFolder));
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FFolder + QStringLiteral("withmsg.TXP")));
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FFolder + QStringLiteral("nomsg.TXP")));
@@ -160,6 +229,306 @@ private slots:
         for (const QString& line : harness.status.lines)
             named = named || line.contains(QStringLiteral("junk.PLU"));
         QVERIFY(named);
+    }
+
+    void labelsGoOnlyToTheScalesWhoseRowsNameThem()
+    {
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        for (const qint32 number : { 1001, 1002, 1003 })
+            harness.scales->scales[number] = {};
+        writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8));
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("A", true, "LS", "1001");
+        list.Rows[0].setCell(ScaleListLayout::ColLabelFormat1, "shelf.SCR");
+        // No file cell: the row above gives its files.
+        list.Rows[1] = scaleRow("B", true, "LS", "1002");
+        // A row naming only a PLU file (that does not exist) has no label of its own.
+        list.Rows[2] = rowWithPlu("C", "1003", "missing.PLU");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.labelD0 = true;
+        DownloadWorkflow workflow(list, choice, englishSettings(FFolder));
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        for (int row = 1; row <= 3; ++row)
+            QCOMPARE(harness.status.stateOf(row), 'O');
+        QCOMPARE(harness.status.lines.count(QStringLiteral("sPrepareLabelD0Data")), 2);
+        for (const qint32 number : { 1001, 1002 }) {
+            const auto packets = packetsFor(harness, number);
+            const auto formats = withCommand(packets, 9);
+            QCOMPARE(formats.size(), 1);
+            QCOMPARE(formats.first().address, quint16(248 + 3));
+            QCOMPARE(formats.first().data.at(0), char(6));
+            QVERIFY(hasPacket(packets, 0, 768));
+        }
+        // LABELD0.USR of the scales before is still in the folder; the third scale gets none of it.
+        QVERIFY(QFileInfo::exists(FFolder + QStringLiteral("LABELD0.USR")));
+        const auto third = packetsFor(harness, 1003);
+        QCOMPARE(countOf(third, 9), 0);
+        QCOMPARE(countOf(third, 0), 0);
+        QCOMPARE(harness.status.lines.count(QStringLiteral("sDownload Label D0")), 2);
+    }
+
+    void theLabelCommandsFollowTheFirmware_data()
+    {
+        QTest::addColumn<bool>("noLimitLs");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<bool>("d1");
+        QTest::addColumn<int>("formatCommand");
+        QTest::addColumn<int>("formatAddress");
+        QTest::addColumn<int>("backgroundCommand");
+        QTest::addColumn<int>("backgroundAddress");
+        QTest::newRow("LS 5472 D0") << true << 5472 << false << 144 << 0 << 145 << 0;
+        QTest::newRow("LS 5472 D1") << true << 5472 << true << 144 << 1 << 145 << 1;
+        QTest::newRow("LS 5471 D0") << true << 5471 << false << 9 << 251 << 0 << 768;
+        QTest::newRow("LS 5471 D1") << true << 5471 << true << 9 << 251 << 0 << 768 + 96;
+        QTest::newRow("LB 6000 D0") << false << 6000 << false << 9 << 251 << 0 << 768;
+    }
+
+    void theLabelCommandsFollowTheFirmware()
+    {
+        QFETCH(bool, noLimitLs);
+        QFETCH(int, firmware);
+        QFETCH(bool, d1);
+        QFETCH(int, formatCommand);
+        QFETCH(int, formatAddress);
+        QFETCH(int, backgroundCommand);
+        QFETCH(int, backgroundAddress);
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001].readData = scaleReply(noLimitLs, firmware);
+        writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8));
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("A", true, "LS", "1001");
+        list.Rows[0].setCell(d1 ? ScaleListLayout::ColLabelFormat2 : ScaleListLayout::ColLabelFormat1, "shelf.SCR");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.labelD0 = !d1;
+        choice.labelD1 = d1;
+        DownloadWorkflow workflow(list, choice, englishSettings(FFolder));
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QCOMPARE(harness.capabilities.firmwareNumber, firmware);
+        const auto packets = packetsFor(harness, 1001);
+        const auto formats = withCommand(packets, quint8(formatCommand));
+        QVERIFY(!formats.isEmpty());
+        QCOMPARE(formats.first().address, quint16(formatAddress));
+        QCOMPARE(formats.first().data.at(0), char(d1 ? 7 : 6));
+        QVERIFY(hasPacket(packets, quint8(backgroundCommand), quint16(backgroundAddress)));
+        QCOMPARE(harness.status.lines.count(GetLangText(d1 ? "sPrepareLabelD1Data" : "sPrepareLabelD0Data")), 1);
+    }
+
+    void aLabelThatCannotBeBuiltClearsNothing()
+    {
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        // 600 rows of background take more blocks than the label's area holds.
+        writeFile(FFolder + QStringLiteral("tall.SCR"), oldLabel(16, 600, false));
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", "nomsg.TXP");
+        list.Rows[0].setCell(ScaleListLayout::ColLabelFormat1, "tall.SCR");
+        DownloadChoice choice;
+        choice.labelD0 = true;
+        DownloadWorkflow workflow(list, choice, englishSettings(FFolder));
+        WorkflowContext context = harness.context();
+        QVERIFY(!workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'E');
+        const auto packets = packetsFor(harness, 1001);
+        QVERIFY(!hasPacket(packets, 0x0E, 4));
+        QCOMPARE(countOf(packets, 1), 0);
+        QCOMPARE(countOf(packets, 9), 0);
+        QVERIFY(anyLineContains(harness.status.lines, QStringLiteral("tall.SCR")));
+    }
+
+    void theSecondMessageSwitchIsReadAtEachRun()
+    {
+        // Message 1 and second message 9.
+        writeFile(FFolder + QStringLiteral("two.TXP"), "1\tApple\t1\t123\t7\t1250\t4\t21\t0\t0\t0\t0\t0\t1\t9\t0\t64\t0\t0\r\n");
+        const auto pluImage = [&](bool remembered, const QByteArray& settingsFile) {
+            QFile::remove(FFolder + QStringLiteral("SYSTEM.CFG"));
+            if (!settingsFile.isEmpty())
+                writeFile(FFolder + QStringLiteral("SYSTEM.CFG"), settingsFile);
+            WorkflowHarness harness;
+            harness.workDirectory = FFolder;
+            harness.scales->acknowledgesWrites = true;
+            harness.scales->scales[1001] = {};
+            ScaleListSnapshot list;
+            list.Rows[0] = rowWithPlu("A", "1001", "two.TXP");
+            ImageSettings settings = englishSettings(FFolder);
+            settings.useMessage2 = remembered;
+            DownloadWorkflow workflow(list, pluOnly(), settings);
+            WorkflowContext context = harness.context();
+            return workflow.run(context) ? readFile(FFolder + QStringLiteral("PLU.USR")) : QByteArray();
+        };
+        const QByteArray off = pluImage(false, {});
+        const QByteArray on = pluImage(true, {});
+        QVERIFY(!off.isEmpty() && !on.isEmpty());
+        QVERIFY(off != on);
+        // The settings file as it is when the run starts wins over the value the program started with.
+        QCOMPARE(pluImage(false, "[Default]\r\nUse Message2=1\r\n"), on);
+        QCOMPARE(pluImage(true, "[Default]\r\nUse Message2=0\r\n"), off);
+    }
+
+    void singleByteFontsAreMadeAndSentToTheirAreas()
+    {
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001].readData = scaleReply(true, 0);
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("A", true, "LS", "1001");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.singleFont = true;
+        ImageSettings settings = englishSettings(FFolder);
+        settings.confirmMakeFont = false;
+        DownloadWorkflow workflow(list, choice, settings);
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QVERIFY(harness.interaction.questions.isEmpty());
+        const auto packets = packetsFor(harness, 1001);
+        // Command, first block and block count of each font; 12x24 goes to a no-limit scale,
+        // 12L24 (command 149 like 8H16) only to scales of font type 4.
+        const struct {
+            quint8 command;
+            quint16 base;
+            int blocks;
+            const char* file;
+        } fonts[] = {
+            { 3, 256, 16, "8x16.fnt" }, { 4, 272, 24, "8x24.fnt" }, { 5, 960, 64, "16x32.fnt" },
+            { 6, 0, 48, "12x24.fnt" },  { 149, 0, 16, "8H16.fnt" },
+        };
+        for (const auto& font : fonts) {
+            const auto blocks = withCommand(packets, font.command);
+            QCOMPARE(blocks.size(), font.blocks);
+            for (int i = 0; i < font.blocks; ++i)
+                QCOMPARE(blocks.at(i).address, quint16(font.base + i));
+            QCOMPARE(blocks.first().data, readFile(FileNames::findNoCase(FFolder, QLatin1String(font.file))).left(256));
+        }
+        QCOMPARE(readFile(FileNames::findNoCase(FFolder, QStringLiteral("12L24.fnt"))).size(), 256 * 36);
+    }
+
+    void theRebuildQuestionDecidesWhetherFontsAreMadeAnew_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("not asked") << false << true << false;
+        QTest::newRow("answered No") << true << false << false;
+        QTest::newRow("answered Yes") << true << true << true;
+    }
+
+    void theRebuildQuestionDecidesWhetherFontsAreMadeAnew()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(bool, answer);
+        QFETCH(bool, rebuilt);
+        for (const char* name : SingleFontFiles)
+            writeFile(FFolder + QLatin1String(name), FontMarker);
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        harness.interaction.answer = answer;
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("A", true, "LB", "1001");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.singleFont = true;
+        ImageSettings settings = englishSettings(FFolder);
+        settings.confirmMakeFont = confirm;
+        DownloadWorkflow workflow(list, choice, settings);
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.interaction.questions, confirm ? QStringList { GetLangText("saskrebuildfnt") } : QStringList());
+        const auto font8x16 = withCommand(packetsFor(harness, 1001), 3);
+        QCOMPARE(font8x16.size(), rebuilt ? 16 : 1);
+        QCOMPARE(font8x16.first().data == FontMarker, !rebuilt);
+        // One file per font, whatever case the old one had.
+        const QStringList files = QDir(FFolder).entryList({ QStringLiteral("8x16.fnt") }, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(readFile(FFolder + files.first()).size(), rebuilt ? 4096 : 256);
+    }
+
+    void aFontThatCannotBeMadeEndsTheRunBeforeAnyScale_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("folderMissing");
+        QTest::newRow("stopped while drawing") << true << false;
+        QTest::newRow("folder missing") << false << true;
+    }
+
+    void aFontThatCannotBeMadeEndsTheRunBeforeAnyScale()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(bool, folderMissing);
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        if (stopped)
+            harness.stop.request();
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", "nomsg.TXP");
+        DownloadChoice choice;
+        choice.singleFont = true;
+        DownloadWorkflow workflow(list, choice, englishSettings(folderMissing ? FFolder + QStringLiteral("gone/") : FFolder));
+        WorkflowContext context = harness.context();
+        QVERIFY(!workflow.run(context));
+        QCOMPARE(harness.scales->opensCount(), 0);
+        QVERIFY(harness.scales->packetsCopy().isEmpty());
+        QCOMPARE(harness.status.stateOf(1), char(0));
+        QVERIFY(anyLineContains(harness.status.lines, QStringLiteral("8x16.fnt")));
+    }
+
+    void theDoubleByteFontSendsLfzkMadeAnewUnlessFixed_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("library made anew") << false;
+        QTest::newRow("fixed library") << true;
+    }
+
+    void theDoubleByteFontSendsLfzkMadeAnewUnlessFixed()
+    {
+        QFETCH(bool, fixed);
+        writeFile(FFolder + QStringLiteral("LFZK.DAT"), QByteArray("\xB0\xA1\xB0\xA2"));
+        writeFile(FFolder + QStringLiteral("LFZK.FNT"), FontMarker);
+        writeFile(FFolder + QStringLiteral("16H16.FNT"), FontMarker + FontMarker);
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001].readData = scaleReply(true, 0);
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("A", true, "LS", "1001");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.doubleFont = true;
+        ImageSettings settings = englishSettings(FFolder);
+        settings.fixedLfzk = fixed;
+        settings.confirmMakeFont = false;
+        DownloadWorkflow workflow(list, choice, settings);
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        const auto packets = packetsFor(harness, 1001);
+        // LFZK.FNT at "LFZK Ext" on scales that are not of the 1024 PLU class.
+        const auto lfzk = withCommand(packets, 7);
+        QCOMPARE(lfzk.size(), 1);
+        QCOMPARE(lfzk.first().address, quint16(2048));
+        QCOMPARE(lfzk.first().data == FontMarker, fixed);
+        QCOMPARE(readFile(FFolder + QStringLiteral("LFZK.FNT")).size(), fixed ? 256 : 2 * 72);
+        // Without the rebuild 16H16.FNT goes out as it is.
+        const auto table = withCommand(packets, 148);
+        QCOMPARE(table.size(), 2);
+        QCOMPARE(table.at(1).address, quint16(1));
+        QCOMPARE(table.at(1).data, FontMarker);
     }
 };
 

@@ -1,0 +1,142 @@
+#include "DownloadFonts.h"
+
+#include "ImageTable.h"
+
+#include "config/LanguageTable.h"
+#include "config/TextRules.h"
+#include "images/FontFileBuilder.h"
+#include "images/FontTable.h"
+#include "images/ImageBuildError.h"
+#include "images/LfzkLibrary.h"
+#include "images/LfzkList.h"
+#include "workflow/WorkflowContext.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int OtherFontNumber = 6;
+constexpr int Font16H16Number = 5;
+
+quint32 bit(int index)
+{
+    return quint32(1) << index;
+}
+
+// Every file of folder named name in any letter case: a stale "8X16.FNT" beside a new "8x16.fnt"
+// would be the one sent.
+bool removeNoCase(const QString& folder, const char* name)
+{
+    bool ok = true;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+        if (TextRules::equalsNoCase(entry.toLatin1(), QByteArray(name)))
+            ok = QFile::remove(dir.filePath(entry)) && ok;
+    }
+    return ok;
+}
+
+void failLine(WorkflowContext& context, const ImageSettings& settings, const QString& fileName)
+{
+    context.status.AddLine(GetLangText("sMake") + QDir::toNativeSeparators(settings.imagePath(fileName)) + QStringLiteral("...")
+                           + GetLangText("sError"));
+}
+
+// Deletes the named files; false (with the line of the first that stays) when one cannot go.
+bool removeAll(WorkflowContext& context, const ImageSettings& settings, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (!removeNoCase(settings.programFolder, name)) {
+            failLine(context, settings, QString::fromLatin1(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Font number of the font table; false with the line naming its file when it was not made.
+bool buildFont(WorkflowContext& context, FontFileBuilder& builder, const ImageSettings& settings, int number)
+{
+    const QString fileName = QString::fromLatin1(FontTable::font(number)->fileName);
+    try {
+        if (builder.build(number, number, context.progress, context.stop))
+            return true;
+    } catch (const ImageBuildError& error) {
+        context.status.AddLine(error.message());
+        return false;
+    }
+    failLine(context, settings, fileName);
+    return false;
+}
+
+} // namespace
+
+namespace DownloadFonts {
+
+bool askRegenerate(WorkflowContext& context, const ImageSettings& settings)
+{
+    if (!settings.confirmMakeFont)
+        return false;
+    return context.interaction.AskYesNo(Interaction::Kind::Information, QStringLiteral("TESSRA"), GetLangText("saskrebuildfnt"));
+}
+
+std::optional<quint32> otherFontPack(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target)
+{
+    if (!removeAll(context, settings, { "Other.FNT" }))
+        return std::nullopt;
+    FontFileBuilder builder(settings, target);
+    if (!buildFont(context, builder, settings, OtherFontNumber))
+        return std::nullopt;
+    const bool drawn = !builder.outcomes().isEmpty() && builder.outcomes().first().result != FontFileBuilder::Outcome::Result::NothingToDraw;
+    return drawn ? bit(ImageTable::Index::OtherHex) | bit(ImageTable::Index::OtherFont) : 0;
+}
+
+std::optional<quint32> singleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
+                                  bool regenerate)
+{
+    if (regenerate
+        && !removeAll(context, settings, { "8x16.FNT", "8x24.FNT", "16x32.FNT", "12x24.FNT", "12L24.FNT", "8H16.FNT", "24L24.FNT" }))
+        return std::nullopt;
+    FontFileBuilder builder(settings, target);
+    for (const int number : { 0, 1, 2, 3, 8, 4 }) {
+        if (!buildFont(context, builder, settings, number))
+            return std::nullopt;
+    }
+    quint32 mask = 0;
+    for (const int index : { ImageTable::Index::Font8x16, ImageTable::Index::Font8x24, ImageTable::Index::Font16x32,
+                             ImageTable::Index::Font12x24, ImageTable::Index::Font8H16, ImageTable::Index::Font12L24 })
+        mask |= bit(index);
+    return mask;
+}
+
+std::optional<quint32> doubleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
+                                  bool regenerate)
+{
+    if (regenerate) {
+        if (!removeAll(context, settings, { "16H16.FNT" }) || (!settings.fixedLfzk && !removeAll(context, settings, { "LFZK.FNT" })))
+            return std::nullopt;
+        FontFileBuilder builder(settings, target);
+        if (!buildFont(context, builder, settings, Font16H16Number))
+            return std::nullopt;
+    }
+    if (!settings.fixedLfzk) {
+        const QList<quint16> list = LfzkList::load(settings);
+        bool built = false;
+        try {
+            built = LfzkLibrary::build(settings, list, list.size(), context.progress, context.stop);
+        } catch (const ImageBuildError& error) {
+            context.status.AddLine(error.message());
+            return std::nullopt;
+        }
+        if (!built) {
+            failLine(context, settings, QLatin1String(ImageTable::entry(ImageTable::Index::Lfzk)->fileName));
+            return std::nullopt;
+        }
+    }
+    return bit(ImageTable::Index::Lfzk) | bit(ImageTable::Index::Font16H16);
+}
+
+} // namespace DownloadFonts

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "images/ImageSettings.h"
+#include "images/ImageTarget.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+struct WorkflowContext;
+
+// The font images that "Download data" makes once for every scale of a run, before any scale is
+// contacted. Each step returns the image-table bits of the images it stands for, or nothing when
+// a font could not be made (stopped, or a file that cannot be written): the status then has a
+// line naming the font file, and the run must end, since the scales would otherwise get fonts
+// that do not match their PLU texts.
+namespace DownloadFonts {
+
+// The operator's answer to "make the fonts anew?", asked only when [Function] IsConfirmMakeFont
+// is on; without the question the fonts that exist are kept.
+bool askRegenerate(WorkflowContext& context, const ImageSettings& settings);
+
+// Other.FNT and Other.Hex from the rare-character list: Other.FNT is always drawn anew. Their bits
+// are given only when the list has characters, so an index left from an earlier list never goes
+// out without its glyphs.
+std::optional<quint32> otherFontPack(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target);
+
+// 8x16, 8x24, 16x32, 12x24, 12L24 and 8H16: a font file that exists is kept unless regenerate.
+std::optional<quint32> singleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
+                                  bool regenerate);
+
+// 16H16.FNT (drawn only when regenerate) and LFZK.FNT (drawn anew from the whole LFZK list every
+// time, unless the library is fixed).
+std::optional<quint32> doubleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
+                                  bool regenerate);
+
+} // namespace DownloadFonts
