@@ -8,10 +8,8 @@
 #include "status/TextStatusSink.h"
 #include "transfer/BroadcastChoice.h"
 #include "transfer/BroadcastWorkflow.h"
-#include "workflow/WorkflowRunner.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <memory>
@@ -46,18 +44,7 @@ bool runBroadcast(std::shared_ptr<BroadcastWorkflow> workflow, ConsoleInteractio
         out << (isError ? "error: " : "") << text << '\n';
         out.flush();
     });
-    bool ok = false;
-    {
-        WorkflowRunner runner(status, progress, interaction);
-        QEventLoop loop;
-        QObject::connect(&runner, &WorkflowRunner::finished, &loop, [&](const QString&, bool done) {
-            ok = done;
-            loop.quit();
-        });
-        runner.start(std::move(workflow));
-        loop.exec();
-    }
-    return ok;
+    return ConsoleRun::runToEnd(std::move(workflow), status, progress, interaction);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "StatusPrinter.h"
 
+#include "app/StopSignal.h"
 #include "config/CodePage.h"
 #include "config/SystemSettings.h"
 #include "scalelist/ScaleListDocument.h"
@@ -34,23 +35,29 @@ std::optional<ScaleListSnapshot> openScaleList(const QString& command, const QSt
     return document.snapshot();
 }
 
+bool runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction)
+{
+    bool ok = false;
+    WorkflowRunner runner(status, progress, interaction);
+    StopSignal stopOnSignal([&runner] { runner.requestStop(); });
+    QEventLoop loop;
+    QObject::connect(&runner, &WorkflowRunner::finished, &loop, [&](const QString&, bool done) {
+        ok = done;
+        loop.quit();
+    });
+    if (!runner.start(std::move(workflow)))
+        return false;
+    loop.exec();
+    return ok;
+}
+
 bool run(std::shared_ptr<Workflow> workflow, ConsoleInteraction::Answer answer, TextStatusSink& status, QTextStream& out,
          QTextStream& err)
 {
     ProgressModel progress;
     ConsoleInteraction interaction(err, answer);
     StatusPrinter printer(status, out);
-    bool ok = false;
-    {
-        WorkflowRunner runner(status, progress, interaction);
-        QEventLoop loop;
-        QObject::connect(&runner, &WorkflowRunner::finished, &loop, [&](const QString&, bool done) {
-            ok = done;
-            loop.quit();
-        });
-        runner.start(std::move(workflow));
-        loop.exec();
-    }
+    const bool ok = runToEnd(std::move(workflow), status, progress, interaction);
     printer.finish();
     return ok;
 }

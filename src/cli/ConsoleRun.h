@@ -11,6 +11,9 @@
 #include <memory>
 #include <optional>
 
+class Interaction;
+class ProgressSink;
+class StatusSink;
 class TextStatusSink;
 class Workflow;
 
@@ -22,6 +25,11 @@ namespace ConsoleRun {
 // leftOutVerb finishes the note for a list of more than 98 scales ("taken", "tested").
 std::optional<ScaleListSnapshot> openScaleList(const QString& command, const QString& file, const char* leftOutVerb,
                                                QTextStream& err);
+
+// Runs the workflow on the worker thread until it ends; Ctrl+C asks it to stop, as the desktop
+// program's Cancel does, so the transfer in progress is aborted and the scales are let go.
+// True when the workflow reported success.
+bool runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction);
 
 // Runs the workflow to its end, printing the status text to out; true when it reported success.
 bool run(std::shared_ptr<Workflow> workflow, ConsoleInteraction::Answer answer, TextStatusSink& status, QTextStream& out,

@@ -1,5 +1,4 @@
 #include "FaultPlan.h"
-#include "QuitOnSignal.h"
 #include "ScaleBus.h"
 #include "ScaleDevice.h"
 #include "SerialFrontEnd.h"
@@ -8,6 +7,8 @@
 #include "StateDirectory.h"
 #include "Transcript.h"
 #include "UdpFrontEnd.h"
+
+#include "app/StopSignal.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -88,7 +89,7 @@ int main(int argc, char* argv[])
         }
     }
 
-    QuitOnSignal quitOnSignal;
+    StopSignal quitOnSignal([] { QCoreApplication::quit(); });
     out << "tessra-scale-sim: ready" << Qt::endl;
     app.exec();
 

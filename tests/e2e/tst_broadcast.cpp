@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 // "Broadcast data" through tessra-cli to three simulated scales sharing one serial line, one of
 // which misses packets: what BROADCST.LOG says after each pass, which scales the second pass
@@ -84,6 +87,20 @@ QList<QStringList> passesOf(const QByteArray& log)
     return passes;
 }
 
+// A home whose COM1 is the pc side of line, with five PLUs and their messages, and a list of
+// scales 11, 12 and 13 in shop.L32.
+bool prepareHome(const QTemporaryDir& home, const PtyPair& line)
+{
+    return writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")),
+                     "[Comm]\r\nPort=1\r\nCOM1 Device=" + line.pcSide().toUtf8()
+                         + "\r\nRetry delay=100\r\nBroadcast delay=5\r\nClear 64K delay=20\r\nFlash data delay=20\r\n"
+                           "[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n")
+        && QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP")))
+        && writeFile(home.filePath(QStringLiteral("five.MSG")), "Fresh\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")
+        && writeFile(home.filePath(QStringLiteral("shop.L32")),
+                     listLine("Fruit", "11", "five.TXP", 1) + listLine("Meat", "12", "", 2) + listLine("Fish", "13", "", 3));
+}
+
 } // namespace
 
 class TestBroadcastEndToEnd : public QObject
@@ -103,14 +120,8 @@ private slots:
         QTemporaryDir state;
         PtyPair line(home.path());
         QVERIFY(line.start());
-        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")),
-                          "[Comm]\r\nPort=1\r\nCOM1 Device=" + line.pcSide().toUtf8()
-                              + "\r\nRetry delay=100\r\nBroadcast delay=5\r\nClear 64K delay=20\r\nFlash data delay=20\r\n"
-                                "[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
-        QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP"))));
-        QVERIFY(writeFile(home.filePath(QStringLiteral("five.MSG")), "Fresh\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+        QVERIFY(prepareHome(home, line));
         const QString list = home.filePath(QStringLiteral("shop.L32"));
-        QVERIFY(writeFile(list, listLine("Fruit", "11", "five.TXP", 1) + listLine("Meat", "12", "", 2) + listLine("Fish", "13", "", 3)));
         const QString transcript = home.filePath(QStringLiteral("bus.log"));
         // Scale 13 loses two packets of the first pass and none after.
         SimProcess sim({ QStringLiteral("--serial"), line.scaleSide(), QStringLiteral("--serial-no"), QStringLiteral("11,12,13"),
@@ -183,6 +194,46 @@ private slots:
                 const QByteArray record = plu.mid(at, RecordSize);
                 QCOMPARE(memory.value(quint8(record[1]) | (quint8(record[2]) << 8)), record.mid(3, 256));
             }
+        }
+    }
+
+    // Ctrl+C in the middle of the image blocks stops the broadcast like Cancel: every scale is
+    // sent the broadcast disconnects before tessra-cli ends, so none is left not responding.
+    void interruptLetsTheScalesGo()
+    {
+        QTemporaryDir home;
+        QTemporaryDir state;
+        PtyPair line(home.path());
+        QVERIFY(line.start());
+        QVERIFY(prepareHome(home, line));
+        const QString transcript = home.filePath(QStringLiteral("bus.log"));
+        SimProcess sim({ QStringLiteral("--serial"), line.scaleSide(), QStringLiteral("--serial-no"), QStringLiteral("11,12,13"),
+                         QStringLiteral("--class"), QStringLiteral("1024"), QStringLiteral("--kind"), QStringLiteral("LB"),
+                         QStringLiteral("--state"), state.path(),
+                         QStringLiteral("--transcript"), transcript });
+        QVERIFY(sim.start());
+
+        QProcess cli;
+        cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("broadcast"), QStringLiteral("--list"),
+                                                     home.filePath(QStringLiteral("shop.L32")), QStringLiteral("--scale-type"),
+                                                     QStringLiteral("1024"), QStringLiteral("--yes") });
+        QByteArray out;
+        while (!out.contains("Broadcasting")) {
+            QVERIFY2(cli.waitForReadyRead(30000), out.constData());
+            out += cli.readAllStandardOutput();
+        }
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(sim.stop(), 0);
+
+        for (int number = 11; number <= 13; ++number) {
+            const QByteArray lines = readFile(home.filePath(QStringLiteral("bus-%1.log").arg(number)));
+            QCOMPARE(countStarting(lines, "0e 00001"), 3);
+            // The first disconnect ends the scale's broadcast session; the repeats are for scales that missed it.
+            QCOMPARE(countStarting(lines, "0e 00002"), 1);
+            QCOMPARE(countStarting(lines, "0e 00034"), 0);
         }
     }
 

@@ -335,6 +335,9 @@ void BroadcastWorkflow::checkResults(WorkflowContext& context, BroadcastList& li
 void BroadcastWorkflow::closeBroadcast(WorkflowContext& context)
 {
     TPBusComm& link = context.link;
+    // A stop aborts the transfer in progress, but the scales must still hear the disconnects:
+    // until then they listen for broadcast packets and answer nothing else.
+    link.clearStopRequest();
     try {
         for (int i = 0; i < DisconnectRepeats; ++i)
             link.Disconnect(0);

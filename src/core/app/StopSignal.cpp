@@ -1,6 +1,5 @@
-#include "QuitOnSignal.h"
+#include "StopSignal.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
@@ -12,23 +11,31 @@ namespace {
 
 int signalPipe[2] = { -1, -1 };
 
+void restoreDefaultActions()
+{
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+}
+
+// Only async-signal-safe calls here: the handler wakes the event loop through the pipe.
 void onSignal(int)
 {
+    restoreDefaultActions();
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
 } // namespace
 
-QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent)
+StopSignal::StopSignal(std::function<void()> onSignalCall, QObject* parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     FNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, [] {
+    connect(FNotifier, &QSocketNotifier::activated, this, [call = std::move(onSignalCall)] {
         char byte;
         [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        call();
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -38,14 +45,15 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent)
     sigaction(SIGINT, &action, nullptr);
 }
 
-QuitOnSignal::~QuitOnSignal()
+StopSignal::~StopSignal()
 {
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
+    restoreDefaultActions();
+    delete FNotifier;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
 }
 #else
-QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {}
-QuitOnSignal::~QuitOnSignal() = default;
+StopSignal::StopSignal(std::function<void()>, QObject* parent) : QObject(parent) {}
+StopSignal::~StopSignal() = default;
 #endif
