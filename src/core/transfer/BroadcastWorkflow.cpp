@@ -29,9 +29,6 @@
 namespace {
 
 constexpr char Caption[] = "TESSRA";
-constexpr int PluBaseExtBlocks = 1023;
-constexpr int PluBaseBlocks = 255;
-constexpr int MessageBlocks = 196;
 constexpr int LastSingleByteFont = 6;
 
 quint32 bit(int index)
@@ -266,18 +263,12 @@ bool BroadcastWorkflow::clearTables(WorkflowContext& context)
     TPBusComm& link = context.link;
     context.progress.ShowStatus(false, GetLangText("sInitialize"));
     ImageSender sender(link, scale(), FSettings.address, FSettings.programFolder, nullptr);
-    const MemoryMap& map = FSettings.address;
     const int messageBase = MessageImage(FSettings, target(), {}).effectiveMessageBase();
     const int interval = link.broadCastInterval();
     const int clearDelay = systemSettings().Clear64KDelay;
-    bool ok = true;
-    if (FChoice.scaleType == BroadcastChoice::ScaleType::Plu5120) {
-        link.setBroadCastInterval(ExtendedClearFactor * clearDelay);
-        ok = sender.clearRange(map.PluBaseExt, map.PluBaseExt + PluBaseExtBlocks);
-    }
-    link.setBroadCastInterval(clearDelay);
-    ok = ok && sender.clearRange(map.PluBase, map.PluBase + PluBaseBlocks);
-    ok = ok && sender.clearRange(messageBase, messageBase + MessageBlocks);
+    const bool ok = sender.clearPluAreas(messageBase, FChoice.scaleType == BroadcastChoice::ScaleType::Plu5120, [&](bool extended) {
+        link.setBroadCastInterval(extended ? ExtendedClearFactor * clearDelay : clearDelay);
+    });
     link.setBroadCastInterval(interval);
     return ok && !context.stopRequested();
 }

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int PluBaseExtBlocks = 1023;
-constexpr int PluBaseBlocks = 255;
-constexpr int MessageBlocks = 196;
 
 ScaleLoopOptions downloadOptions()
 {
@@ -178,13 +175,8 @@ bool DownloadWorkflow::clearTables(WorkflowContext& context)
     ImageSender sender(link, context.capabilities, FSettings.address, FSettings.programFolder, nullptr);
     const int interval = link.retryInterval();
     link.setRetryInterval(interval * ClearIntervalFactor);
-    const MemoryMap& map = FSettings.address;
     const int messageBase = MessageImage(FSettings, target, {}).effectiveMessageBase();
-    bool ok = true;
-    if (context.capabilities.pluClass != ScaleCapabilities::Plu1024)
-        ok = sender.clearRange(map.PluBaseExt, map.PluBaseExt + PluBaseExtBlocks);
-    ok = ok && sender.clearRange(map.PluBase, map.PluBase + PluBaseBlocks);
-    ok = ok && sender.clearRange(messageBase, messageBase + MessageBlocks);
+    const bool ok = sender.clearPluAreas(messageBase, context.capabilities.pluClass != ScaleCapabilities::Plu1024);
     link.setRetryInterval(interval);
     return ok;
 }

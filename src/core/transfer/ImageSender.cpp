@@ -132,3 +132,27 @@ bool ImageSender::clearRange(int start, int end, int mode)
     data[4] = static_cast<quint8>(mode);
     return FLink.WriteBlock(ClearCommand, ClearAddress);
 }
+
+bool ImageSender::clearPluAreas(int messageBase, bool extendedArea, const std::function<void(bool extended)>& beforeEach)
+{
+    struct Area {
+        int start;
+        int blocks;
+        bool extended;
+    };
+    constexpr int PluAreaExtBlocks = 1023;
+    constexpr int PluAreaBlocks = 255;
+    constexpr int MessageAreaBlocks = 196;
+    const Area areas[] = { { FMap.PluBaseExt, PluAreaExtBlocks, true },
+                           { FMap.PluBase, PluAreaBlocks, false },
+                           { messageBase, MessageAreaBlocks, false } };
+    for (const Area& area : areas) {
+        if (area.extended && !extendedArea)
+            continue;
+        if (beforeEach)
+            beforeEach(area.extended);
+        if (!clearRange(area.start, area.start + area.blocks))
+            return false;
+    }
+    return true;
+}

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <functional>
+
 class StatusSink;
 class TPBusComm;
 
@@ -44,6 +46,13 @@ public:
 
     // Clears the scale's memory blocks start..end (mode 0 in every use); true when acknowledged.
     bool clearRange(int start, int end, int mode = 0);
+
+    // Clears what a PLU download replaces, in this order: the extended PLU area (when
+    // extendedArea: 5120 PLU and no-limit scales), the PLU area and the message area from
+    // messageBase. Each clear is made only when the one before was acknowledged; beforeEach, when
+    // given, is called before each one with whether it is the extended area's (a broadcast waits
+    // longer for that one).
+    bool clearPluAreas(int messageBase, bool extendedArea, const std::function<void(bool extended)>& beforeEach = {});
 
 private:
     bool skipsMessageBlock(int block, quint8 command, const QByteArray& data) const;

@@ -1,5 +1,6 @@
 #include "TCommDlg.h"
 
+#include "common/DialogParts.h"
 #include "common/UserDialogs.h"
 
 #include "config/IniFile.h"
@@ -19,17 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
+using DialogParts::named;
 
 TCommDlg::TCommDlg(std::shared_ptr<IniFile> settings, QWidget* parent)
     : QDialog(parent)
@@ -69,14 +60,7 @@ TCommDlg::TCommDlg(std::shared_ptr<IniFile> settings, QWidget* parent)
     FSerialNo->setMaxLength(16);
     serialLabel->setBuddy(FSerialNo);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TCommDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TCommDlg::reject);
+    auto* buttons = DialogParts::okCancelButtons(this);
 
     auto* serial = new QHBoxLayout;
     serial->addWidget(serialLabel);

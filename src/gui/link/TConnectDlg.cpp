@@ -1,5 +1,6 @@
 #include "TConnectDlg.h"
 
+#include "common/DialogParts.h"
 #include "common/UserDialogs.h"
 
 #include "config/IniFile.h"
@@ -29,14 +30,7 @@ TConnectDlg::TConnectDlg(std::shared_ptr<IniFile> settings, QWidget* parent)
     FSerialNo->setMinimumWidth(FSerialNo->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16);
     label->setBuddy(FSerialNo);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TConnectDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TConnectDlg::reject);
+    auto* buttons = DialogParts::okCancelButtons(this);
 
     auto* field = new QHBoxLayout;
     field->addWidget(label);

@@ -1,5 +1,6 @@
 #include "BroadcastDataDialog.h"
 
+#include "common/DialogParts.h"
 #include "common/UserDialogs.h"
 
 #include <QCheckBox>
@@ -15,25 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template<typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-template<typename T>
-T* named(QWidget* parent, const char* name, const QString& text)
-{
-    T* widget = named<T>(parent, name);
-    widget->setText(text);
-    return widget;
-}
-
-} // namespace
+using DialogParts::named;
 
 BroadcastDataDialog::BroadcastDataDialog(QWidget* parent) : QDialog(parent)
 {
@@ -84,14 +67,7 @@ BroadcastDataDialog::BroadcastDataDialog(QWidget* parent) : QDialog(parent)
     types->addWidget(F5120);
     types->addStretch(1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &BroadcastDataDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &BroadcastDataDialog::reject);
+    auto* buttons = DialogParts::okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(files);

@@ -1,5 +1,6 @@
 #include "DownloadDataDialog.h"
 
+#include "common/DialogParts.h"
 #include "common/UserDialogs.h"
 
 #include "app/ExternalProgram.h"
@@ -14,16 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QCheckBox* option(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-} // namespace
+using DialogParts::named;
 
 DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QString programFolder, QWidget* parent)
     : QDialog(parent)
@@ -34,18 +26,18 @@ DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QStrin
     setWindowTitle(QStringLiteral("Download data"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    FPlu = option(this, "cbPlu", QStringLiteral("PLU"));
-    FLabelD0 = option(this, "cbLabelD0", QStringLiteral("Label-D0"));
-    FLabelD1 = option(this, "cbLabelD1", QStringLiteral("Label-D1"));
-    FFunctionSet = option(this, "cbFunctionSet", QStringLiteral("Function set"));
-    FSingleFont = option(this, "cbSingleFont", QStringLiteral("Single byte scale font (eg. English)"));
-    FDoubleFont = option(this, "cbDoubleFont", QStringLiteral("Double byte scale font (eg. Chinese)-LFZK"));
-    FClearAccount = option(this, "cbClearAccount", QStringLiteral("Clear account data"));
-    FUnits = option(this, "cbUserWeightUnit", QStringLiteral("User weight unit"));
-    FInputMethod = option(this, "cbInputMethod", QStringLiteral("Input method"));
-    FFactory = option(this, "cbFactory", QStringLiteral("Download factory parameters"));
-    FOtherFont = option(this, "cbOtherFont", QStringLiteral("down load other font"));
-    FLogo = option(this, "cbLogo", QStringLiteral("Logo..."));
+    FPlu = named<QCheckBox>(this, "cbPlu", QStringLiteral("PLU"));
+    FLabelD0 = named<QCheckBox>(this, "cbLabelD0", QStringLiteral("Label-D0"));
+    FLabelD1 = named<QCheckBox>(this, "cbLabelD1", QStringLiteral("Label-D1"));
+    FFunctionSet = named<QCheckBox>(this, "cbFunctionSet", QStringLiteral("Function set"));
+    FSingleFont = named<QCheckBox>(this, "cbSingleFont", QStringLiteral("Single byte scale font (eg. English)"));
+    FDoubleFont = named<QCheckBox>(this, "cbDoubleFont", QStringLiteral("Double byte scale font (eg. Chinese)-LFZK"));
+    FClearAccount = named<QCheckBox>(this, "cbClearAccount", QStringLiteral("Clear account data"));
+    FUnits = named<QCheckBox>(this, "cbUserWeightUnit", QStringLiteral("User weight unit"));
+    FInputMethod = named<QCheckBox>(this, "cbInputMethod", QStringLiteral("Input method"));
+    FFactory = named<QCheckBox>(this, "cbFactory", QStringLiteral("Download factory parameters"));
+    FOtherFont = named<QCheckBox>(this, "cbOtherFont", QStringLiteral("down load other font"));
+    FLogo = named<QCheckBox>(this, "cbLogo", QStringLiteral("Logo..."));
     FFactoryTool = new QPushButton(QStringLiteral("Factory tool..."), this);
     FFactoryTool->setObjectName(QStringLiteral("btnFactory"));
     connect(FFactoryTool, &QPushButton::clicked, this, &DownloadDataDialog::startFactoryTool);
@@ -59,14 +51,7 @@ DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QStrin
     factory->addWidget(FFactoryTool);
     options->addLayout(factory);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &DownloadDataDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DownloadDataDialog::reject);
+    auto* buttons = DialogParts::okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
