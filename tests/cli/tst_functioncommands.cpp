@@ -1,4 +1,5 @@
 #include "CliProcess.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -8,18 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // A department of 2 digits, the weight with shift 1 and 5 digits, the checksum: in the block 42 15 91.
 const QByteArray kSettings = "[Default]\r\nRounding=1\r\nUnLock system password=0420\r\nServer IP=10.1.2.3\r\n"

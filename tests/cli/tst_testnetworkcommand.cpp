@@ -1,4 +1,5 @@
 #include "CliProcess.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include <QFile>
@@ -8,16 +9,6 @@
 
 // tessra-cli test-network without scales: the command line, lists that are refused or hold no
 // scale to test. Runs against simulated scales are in tests/e2e/tst_networktest.cpp.
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-} // namespace
-
 class TestTestNetworkCommand : public QObject
 {
     Q_OBJECT

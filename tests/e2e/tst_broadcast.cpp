@@ -1,6 +1,7 @@
 #include "CliProcess.h"
 #include "PtyPair.h"
 #include "SimProcess.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -18,18 +19,6 @@
 namespace {
 
 constexpr int RecordSize = 261;
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray listLine(const QByteArray& department, const QByteArray& address, const QByteArray& pluFile, int row)
 {

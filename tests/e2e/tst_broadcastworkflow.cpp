@@ -4,6 +4,7 @@
 #include "ScaleBus.h"
 #include "ScaleDevice.h"
 #include "SimulatedScale.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include "config/LanguageTable.h"
@@ -187,12 +188,6 @@ BroadcastChoice smallImages()
     choice.clearAccount = true;
     choice.units = true;
     return choice;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // "CC AAAAA" of a packet.

@@ -1,5 +1,6 @@
 #include "CliProcess.h"
 #include "SimProcess.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -15,18 +16,6 @@
 namespace {
 
 constexpr int RecordSize = 261;
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A scale list line as the program writes it.
 QByteArray listLine(const QByteArray& department, bool selected, const QByteArray& address, const QByteArray& pluFile, int row,

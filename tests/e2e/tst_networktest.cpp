@@ -1,5 +1,6 @@
 #include "PtyPair.h"
 #include "SimProcess.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "WorkflowHarness.h"
 
@@ -31,12 +32,6 @@ QStringList simAt(const QString& address)
 {
     return { QStringLiteral("--udp"), address + QStringLiteral(":5001"), QStringLiteral("--serial-no"), QStringLiteral("7"),
              QStringLiteral("--class"), QStringLiteral("1024"), QStringLiteral("--kind"), QStringLiteral("LB") };
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // A scale list line as the program writes it.

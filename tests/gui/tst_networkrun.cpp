@@ -1,4 +1,5 @@
 #include "SimProcess.h"
+#include "UiPauses.h"
 #include "TempHome.h"
 
 #include "app/TFerrumForm.h"
@@ -31,33 +32,6 @@ private:
     std::unique_ptr<SimProcess> FScale3;
     QStringList FOpened;
 
-    static std::unique_ptr<SimProcess> startScale(const char* address, int serialNo)
-    {
-        auto scale = std::make_unique<SimProcess>(QStringList { "--udp", QStringLiteral("%1:5001").arg(QLatin1String(address)), "--serial-no",
-                                                                QString::number(serialNo), "--class", "nolimit", "--kind", "LS" });
-        return scale->start() ? std::move(scale) : nullptr;
-    }
-
-    // The longest pause between the ticks of a 10 ms timer of the user-interface thread while
-    // done() is false.
-    static qint64 longestPauseUntil(const std::function<bool()>& done, int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(10);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = qMax(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        ticker.start();
-        while (!done() && clock.elapsed() < timeoutMs)
-            QTest::qWait(5);
-        return longest;
-    }
-
     void setList(TFerrumForm& form, const QList<QPair<int, QByteArray>>& addresses)
     {
         form.actions().New->trigger();
@@ -79,8 +53,8 @@ private slots:
             FOpened.append(path);
             return true;
         });
-        FScale2 = startScale("127.0.51.2", 5102);
-        FScale3 = startScale("127.0.51.3", 5103);
+        FScale2 = SimProcess::udpScale("127.0.51.2", 5102, "nolimit", "LS");
+        FScale3 = SimProcess::udpScale("127.0.51.3", 5103, "nolimit", "LS");
         QVERIFY(FScale2 && FScale3);
     }
 

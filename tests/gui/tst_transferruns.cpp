@@ -1,4 +1,5 @@
 #include "SimProcess.h"
+#include "UiPauses.h"
 #include "TempHome.h"
 
 #include "app/TFerrumForm.h"
@@ -81,32 +82,6 @@ private:
     std::unique_ptr<SimProcess> FScale2;
     std::unique_ptr<SimProcess> FScale3;
 
-    static std::unique_ptr<SimProcess> startScale(const char* address, int serialNo, const char* scaleClass, const char* kind)
-    {
-        auto scale = std::make_unique<SimProcess>(QStringList { "--udp", QStringLiteral("%1:5001").arg(QLatin1String(address)), "--serial-no",
-                                                                QString::number(serialNo), "--class", QLatin1String(scaleClass), "--kind",
-                                                                QLatin1String(kind) });
-        return scale->start() ? std::move(scale) : nullptr;
-    }
-
-    static qint64 longestPauseUntil(const std::function<bool()>& done, int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(10);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = qMax(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        ticker.start();
-        while (!done() && clock.elapsed() < timeoutMs)
-            QTest::qWait(5);
-        return longest;
-    }
-
     static void setList(TFerrumForm& form, const QList<QPair<int, QByteArray>>& selected)
     {
         form.actions().New->trigger();
@@ -141,8 +116,8 @@ private slots:
         LoadSystemSettings(FHome.path());
         UserDialogs::setScripted(true);
         DesktopOpener::setHandler([](const QString&) { return true; });
-        FScale2 = startScale("127.0.52.2", 5202, "1024", "LB");
-        FScale3 = startScale("127.0.52.3", 5203, "nolimit", "LP");
+        FScale2 = SimProcess::udpScale("127.0.52.2", 5202, "1024", "LB");
+        FScale3 = SimProcess::udpScale("127.0.52.3", 5203, "nolimit", "LP");
         QVERIFY(FScale2 && FScale3);
     }
 

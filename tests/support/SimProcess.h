@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <memory>
+
 // A tessra-scale-sim process for end-to-end tests: started with the given arguments, ready once
 // it says so, stopped with SIGTERM (which saves its state). Every wait is bounded; the process
 // is killed if a test leaves it running.
@@ -13,6 +15,15 @@ class SimProcess
 {
 public:
     explicit SimProcess(const QStringList& arguments) : FArguments(arguments) {}
+
+    // A started simulated scale answering on address:5001; null when it did not start.
+    static std::unique_ptr<SimProcess> udpScale(const char* address, int serialNo, const char* scaleClass, const char* kind)
+    {
+        auto scale = std::make_unique<SimProcess>(QStringList { QStringLiteral("--udp"), QStringLiteral("%1:5001").arg(QLatin1String(address)),
+                                                                QStringLiteral("--serial-no"), QString::number(serialNo), QStringLiteral("--class"),
+                                                                QLatin1String(scaleClass), QStringLiteral("--kind"), QLatin1String(kind) });
+        return scale->start() ? std::move(scale) : nullptr;
+    }
     ~SimProcess()
     {
         if (FProcess.state() != QProcess::NotRunning) {

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "config/LanguageTable.h"
 #include "transfer/BroadcastLog.h"
 
@@ -17,12 +19,6 @@ TPBusComm::TBroadcastEntry entry(qint32 scaleNo, quint8 status, qint32 count)
     e.Status = status;
     e.Count = count;
     return e;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "WorkflowHarness.h"
 
@@ -76,19 +77,6 @@ bool hasPacket(const QList<FakeScaleState::Packet>& packets, quint8 command, qui
 bool anyLineContains(const QStringList& lines, const QString& text)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text, Qt::CaseInsensitive); });
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The capability and firmware reply of a scale: a no-limit "LS" scale or a 1024 PLU "LB" one;
@@ -238,7 +226,7 @@ private slots:
         harness.scales->acknowledgesWrites = true;
         for (const qint32 number : { 1001, 1002, 1003 })
             harness.scales->scales[number] = {};
-        writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8));
+        QVERIFY(writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8)));
         ScaleListSnapshot list;
         list.Rows[0] = scaleRow("A", true, "LS", "1001");
         list.Rows[0].setCell(ScaleListLayout::ColLabelFormat1, "shelf.SCR");
@@ -300,7 +288,7 @@ private slots:
         harness.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001].readData = scaleReply(noLimitLs, firmware);
-        writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8));
+        QVERIFY(writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8)));
         ScaleListSnapshot list;
         list.Rows[0] = scaleRow("A", true, "LS", "1001");
         list.Rows[0].setCell(d1 ? ScaleListLayout::ColLabelFormat2 : ScaleListLayout::ColLabelFormat1, "shelf.SCR");
@@ -329,7 +317,7 @@ private slots:
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         // 600 rows of background take more blocks than the label's area holds.
-        writeFile(FFolder + QStringLiteral("tall.SCR"), oldLabel(16, 600, false));
+        QVERIFY(writeFile(FFolder + QStringLiteral("tall.SCR"), oldLabel(16, 600, false)));
         ScaleListSnapshot list;
         list.Rows[0] = rowWithPlu("A", "1001", "nomsg.TXP");
         list.Rows[0].setCell(ScaleListLayout::ColLabelFormat1, "tall.SCR");
@@ -349,11 +337,11 @@ private slots:
     void theSecondMessageSwitchIsReadAtEachRun()
     {
         // Message 1 and second message 9.
-        writeFile(FFolder + QStringLiteral("two.TXP"), "1\tApple\t1\t123\t7\t1250\t4\t21\t0\t0\t0\t0\t0\t1\t9\t0\t64\t0\t0\r\n");
+        QVERIFY(writeFile(FFolder + QStringLiteral("two.TXP"), "1\tApple\t1\t123\t7\t1250\t4\t21\t0\t0\t0\t0\t0\t1\t9\t0\t64\t0\t0\r\n"));
         const auto pluImage = [&](bool remembered, const QByteArray& settingsFile) {
             QFile::remove(FFolder + QStringLiteral("SYSTEM.CFG"));
-            if (!settingsFile.isEmpty())
-                writeFile(FFolder + QStringLiteral("SYSTEM.CFG"), settingsFile);
+            if (!settingsFile.isEmpty() && !writeFile(FFolder + QStringLiteral("SYSTEM.CFG"), settingsFile))
+                return QByteArray();
             WorkflowHarness harness;
             harness.workDirectory = FFolder;
             harness.scales->acknowledgesWrites = true;
@@ -431,7 +419,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, rebuilt);
         for (const char* name : SingleFontFiles)
-            writeFile(FFolder + QLatin1String(name), FontMarker);
+            QVERIFY(writeFile(FFolder + QLatin1String(name), FontMarker));
         WorkflowHarness harness;
         harness.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
@@ -498,9 +486,9 @@ private slots:
     void theDoubleByteFontSendsLfzkMadeAnewUnlessFixed()
     {
         QFETCH(bool, fixed);
-        writeFile(FFolder + QStringLiteral("LFZK.DAT"), QByteArray("\xB0\xA1\xB0\xA2"));
-        writeFile(FFolder + QStringLiteral("LFZK.FNT"), FontMarker);
-        writeFile(FFolder + QStringLiteral("16H16.FNT"), FontMarker + FontMarker);
+        QVERIFY(writeFile(FFolder + QStringLiteral("LFZK.DAT"), QByteArray("\xB0\xA1\xB0\xA2")));
+        QVERIFY(writeFile(FFolder + QStringLiteral("LFZK.FNT"), FontMarker));
+        QVERIFY(writeFile(FFolder + QStringLiteral("16H16.FNT"), FontMarker + FontMarker));
         WorkflowHarness harness;
         harness.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
