@@ -3,8 +3,10 @@
 #include "RecordingStatusSink.h"
 #include "ScaleBus.h"
 #include "ScaleDevice.h"
+#include "SimulatedBus.h"
 #include "SimulatedScale.h"
 #include "TestFiles.h"
+#include "TestImageSettings.h"
 #include "TestPaths.h"
 
 #include "config/LanguageTable.h"
@@ -30,31 +32,9 @@
 namespace {
 
 // Simulated scales on a serial bus; a scale number the bus has no scale for never answers.
-struct Bus {
-    struct Node {
-        explicit Node(qint32 number) : device(config(number)), scale(device, faults) { device.setAnswersDefaultNumber(false); }
-        static ScaleConfig config(qint32 number)
-        {
-            ScaleConfig c;
-            c.serialNo = number;
-            return c;
-        }
-        ScaleDevice device;
-        FaultPlan faults;
-        SimulatedScale scale;
-    };
-    std::vector<std::unique_ptr<Node>> nodes;
-    ScaleBus bus;
+struct Bus : SimulatedBus {
+    using SimulatedBus::SimulatedBus;
     QList<QByteArray> packets; // every packet sent on the line, in order
-
-    explicit Bus(const QList<qint32>& numbers)
-    {
-        for (const qint32 number : numbers) {
-            nodes.push_back(std::make_unique<Node>(number));
-            bus.add(number, nodes.back()->scale);
-        }
-    }
-    Node& scale(int place) { return *nodes[static_cast<size_t>(place)]; }
 };
 
 // The PC's end of the bus: a frame sent reaches every scale at once, their replies are read back.
@@ -172,15 +152,6 @@ ScaleListSnapshot listOf(const QList<QByteArray>& addresses)
     return list;
 }
 
-ImageSettings englishSettings(const QString& folder)
-{
-    ImageSettings settings;
-    settings.programFolder = folder;
-    settings.languageCode = "ENGLISH";
-    settings.area = "ENGLISH";
-    return settings;
-}
-
 BroadcastChoice smallImages()
 {
     BroadcastChoice choice;
@@ -261,7 +232,7 @@ private slots:
         BroadcastChoice choice;
         choice.pluFile = QStringLiteral("five.TXP");
         choice.scaleType = BroadcastChoice::ScaleType::Plu5120;
-        BroadcastWorkflow workflow(listOf({ "11", "12" }), choice, englishSettings(FFolder));
+        BroadcastWorkflow workflow(listOf({ "11", "12" }), choice, englishImageSettings(FFolder));
         WorkflowContext context = run.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(workflow.passes(), 1);
@@ -346,7 +317,7 @@ private slots:
                 }
             });
         }
-        BroadcastWorkflow workflow(listOf({ "11", "12", "13" }), smallImages(), englishSettings(FFolder));
+        BroadcastWorkflow workflow(listOf({ "11", "12", "13" }), smallImages(), englishImageSettings(FFolder));
         workflow.setMaxPasses(maxPasses);
         WorkflowContext context = run.context();
         QCOMPARE(workflow.run(context), ok);
@@ -369,7 +340,7 @@ private slots:
         Bus bus({ 11 });
         Run run(bus, FFolder);
         run.interaction.goAhead = false;
-        BroadcastWorkflow workflow(listOf({ "11" }), smallImages(), englishSettings(FFolder));
+        BroadcastWorkflow workflow(listOf({ "11" }), smallImages(), englishImageSettings(FFolder));
         WorkflowContext context = run.context();
         QVERIFY(!workflow.run(context));
         QVERIFY(bus.packets.isEmpty());
@@ -383,7 +354,7 @@ private slots:
         Run run(bus, FFolder);
         ScaleListSnapshot list;
         list.Rows[0] = row(false, "11");
-        BroadcastWorkflow workflow(list, smallImages(), englishSettings(FFolder));
+        BroadcastWorkflow workflow(list, smallImages(), englishImageSettings(FFolder));
         WorkflowContext context = run.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(run.interaction.messages, QStringList { GetLangText("sCheckSelectionIpSn") });
@@ -399,7 +370,7 @@ private slots:
             if (block == 1)
                 run.stop.request();
         };
-        BroadcastWorkflow workflow(listOf({ "11", "12" }), smallImages(), englishSettings(FFolder));
+        BroadcastWorkflow workflow(listOf({ "11", "12" }), smallImages(), englishImageSettings(FFolder));
         WorkflowContext context = run.context();
         QVERIFY(!workflow.run(context));
         QStringList heads;

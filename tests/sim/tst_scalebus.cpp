@@ -1,7 +1,7 @@
-#include "FaultPlan.h"
 #include "ScaleBus.h"
 #include "ScaleDevice.h"
 #include "SimOptions.h"
+#include "SimulatedBus.h"
 #include "SimulatedScale.h"
 
 #include "link/ScalePacket.h"
@@ -41,30 +41,9 @@ int countIn(const SimulatedScale::Outcome& reply)
 }
 
 // Scales 11, 12 and 13 on one bus, each with its own fault plan.
-struct Bus {
-    struct Node {
-        explicit Node(qint32 number) : device(config(number)), scale(device, faults) { device.setAnswersDefaultNumber(false); }
-        static ScaleConfig config(qint32 number)
-        {
-            ScaleConfig c;
-            c.serialNo = number;
-            return c;
-        }
-        ScaleDevice device;
-        FaultPlan faults;
-        SimulatedScale scale;
-    };
-    std::vector<std::unique_ptr<Node>> nodes;
-    ScaleBus bus;
-
-    Bus()
-    {
-        for (const qint32 number : { 11, 12, 13 }) {
-            nodes.push_back(std::make_unique<Node>(number));
-            bus.add(number, nodes.back()->scale);
-        }
-    }
-    Node& scale(qint32 number) { return *nodes[static_cast<size_t>(number - 11)]; }
+struct Bus : SimulatedBus {
+    Bus() : SimulatedBus({ 11, 12, 13 }) {}
+    Node& scale(qint32 number) { return SimulatedBus::scale(number - 11); }
 };
 
 } // namespace

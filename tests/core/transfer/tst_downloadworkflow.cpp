@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TestImageSettings.h"
 #include "TestPaths.h"
 #include "WorkflowHarness.h"
 
@@ -24,15 +25,6 @@ ScaleRow rowWithPlu(const char* department, const char* address, const char* plu
     ScaleRow row = scaleRow(department, true, "LS", address);
     row.setCell(ScaleListLayout::ColPluFile, pluFile);
     return row;
-}
-
-ImageSettings englishSettings(const QString& folder)
-{
-    ImageSettings settings;
-    settings.programFolder = folder;
-    settings.languageCode = "ENGLISH";
-    settings.area = "ENGLISH";
-    return settings;
 }
 
 DownloadChoice pluOnly()
@@ -145,7 +137,7 @@ private slots:
         ScaleListSnapshot list;
         list.Rows[0] = rowWithPlu("A", "1001", "withmsg.TXP");
         list.Rows[1] = rowWithPlu("B", "1002", "nomsg.TXP");
-        DownloadWorkflow workflow(list, pluOnly(), englishSettings(FFolder));
+        DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder));
         WorkflowContext context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
@@ -176,7 +168,7 @@ private slots:
         list.Rows[0] = rowWithPlu("A", "1001", "nomsg.TXP");
         // No file of its own: the nearest row above gives it.
         list.Rows[1] = scaleRow("B", true, "LS", "1002");
-        DownloadWorkflow workflow(list, pluOnly(), englishSettings(FFolder));
+        DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder));
         WorkflowContext context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
@@ -205,7 +197,7 @@ private slots:
         junk.close();
         ScaleListSnapshot list;
         list.Rows[0] = rowWithPlu("A", "1001", "junk.PLU");
-        DownloadWorkflow workflow(list, pluOnly(), englishSettings(FFolder));
+        DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder));
         WorkflowContext context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
@@ -237,7 +229,7 @@ private slots:
         DownloadChoice choice;
         choice.plu = false;
         choice.labelD0 = true;
-        DownloadWorkflow workflow(list, choice, englishSettings(FFolder));
+        DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
         WorkflowContext context = harness.context();
         QVERIFY(workflow.run(context));
         for (int row = 1; row <= 3; ++row)
@@ -296,7 +288,7 @@ private slots:
         choice.plu = false;
         choice.labelD0 = !d1;
         choice.labelD1 = d1;
-        DownloadWorkflow workflow(list, choice, englishSettings(FFolder));
+        DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
         WorkflowContext context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
@@ -323,7 +315,7 @@ private slots:
         list.Rows[0].setCell(ScaleListLayout::ColLabelFormat1, "tall.SCR");
         DownloadChoice choice;
         choice.labelD0 = true;
-        DownloadWorkflow workflow(list, choice, englishSettings(FFolder));
+        DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
         WorkflowContext context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
@@ -348,7 +340,7 @@ private slots:
             harness.scales->scales[1001] = {};
             ScaleListSnapshot list;
             list.Rows[0] = rowWithPlu("A", "1001", "two.TXP");
-            ImageSettings settings = englishSettings(FFolder);
+            ImageSettings settings = englishImageSettings(FFolder);
             settings.useMessage2 = remembered;
             DownloadWorkflow workflow(list, pluOnly(), settings);
             WorkflowContext context = harness.context();
@@ -374,7 +366,7 @@ private slots:
         DownloadChoice choice;
         choice.plu = false;
         choice.singleFont = true;
-        ImageSettings settings = englishSettings(FFolder);
+        ImageSettings settings = englishImageSettings(FFolder);
         settings.confirmMakeFont = false;
         DownloadWorkflow workflow(list, choice, settings);
         WorkflowContext context = harness.context();
@@ -430,7 +422,7 @@ private slots:
         DownloadChoice choice;
         choice.plu = false;
         choice.singleFont = true;
-        ImageSettings settings = englishSettings(FFolder);
+        ImageSettings settings = englishImageSettings(FFolder);
         settings.confirmMakeFont = confirm;
         DownloadWorkflow workflow(list, choice, settings);
         WorkflowContext context = harness.context();
@@ -467,7 +459,7 @@ private slots:
         list.Rows[0] = rowWithPlu("A", "1001", "nomsg.TXP");
         DownloadChoice choice;
         choice.singleFont = true;
-        DownloadWorkflow workflow(list, choice, englishSettings(folderMissing ? FFolder + QStringLiteral("gone/") : FFolder));
+        DownloadWorkflow workflow(list, choice, englishImageSettings(folderMissing ? FFolder + QStringLiteral("gone/") : FFolder));
         WorkflowContext context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.scales->opensCount(), 0);
@@ -498,7 +490,7 @@ private slots:
         DownloadChoice choice;
         choice.plu = false;
         choice.doubleFont = true;
-        ImageSettings settings = englishSettings(FFolder);
+        ImageSettings settings = englishImageSettings(FFolder);
         settings.fixedLfzk = fixed;
         settings.confirmMakeFont = false;
         DownloadWorkflow workflow(list, choice, settings);
