@@ -3,6 +3,7 @@
 #include "ConsoleInteraction.h"
 #include "ConsoleRun.h"
 
+#include "app/DownloadOptionRules.h"
 #include "config/SystemSettings.h"
 #include "images/ImageSettings.h"
 #include "status/TextStatusSink.h"
@@ -55,7 +56,9 @@ int DownloadCommand::execute(const QStringList& arguments, QTextStream& out, QTe
         return 2;
     }
     const SystemSettings& settings = systemSettings();
-    DownloadChoice choice = DownloadChoice::load(*settings.SettingsFile);
+    // The remembered choice as the desktop program's dialog would give it to the run; the kind
+    // of the scale read last is not known here.
+    DownloadChoice choice = DownloadOptionRules::ofInstallation(settings, settings.ProgramFolder, QByteArray()).rememberedForRun(*settings.SettingsFile);
     takeChoice(rest, choice);
     if (rest.size() != 2 || rest.first() != QLatin1String("--list")) {
         err << Usage;

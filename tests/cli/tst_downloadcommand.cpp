@@ -11,7 +11,6 @@
 // the images shared by every scale were built.
 namespace {
 
-
 CliRun run(const TempHome& home, const QStringList& arguments)
 {
     return runCli(home.path(), QStringList { QStringLiteral("download") } + arguments);
@@ -43,6 +42,30 @@ private slots:
         const CliRun result = run(home, QStringList { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) } + options);
         QCOMPARE(result.code, 1);
         QCOMPARE(QFile::exists(home.file(QStringLiteral("CLEARACT.USR"))), clearAccountBuilt);
+    }
+
+    // The remembered choice goes through the installation's rules as it does in the dialog: a
+    // double-byte font remembered earlier is sent only by Chinese installations.
+    void rememberedChoiceFollowsTheInstallation_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("lfzkBuilt");
+        QTest::newRow("English") << QByteArray("ENGLISH") << false;
+        QTest::newRow("Chinese") << QByteArray("CHINESE") << true;
+    }
+    void rememberedChoiceFollowsTheInstallation()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(bool, lfzkBuilt);
+        TempHome home;
+        home.write(QStringLiteral("SYSTEM.CFG"), "[Comm]\r\nRetry delay=5\r\n[Language]\r\nCode=" + code
+                                                     + "\r\n[Function]\r\nIsConfirmMakeFont=0\r\n"
+                                                       "[ChoiceDownLoad]\r\nDownload Plu=0\r\nDownload Double Font=1\r\n");
+        home.write(QStringLiteral("LFZK.DAT"), QByteArray("\xB0\xA1\xB0\xA2"));
+        home.write(QStringLiteral("shop.L32"), "\tA\tY\tLS-1\t\t1001\t\t\t\t\t\t1\t0\t2026-01-01 00:00:00\t\r\n");
+        const CliRun result = run(home, { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) });
+        QCOMPARE(result.code, 1);
+        QCOMPARE(QFile::exists(home.file(QStringLiteral("LFZK.FNT"))), lfzkBuilt);
     }
 
     void wrongCommandLines_data()

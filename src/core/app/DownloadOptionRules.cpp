@@ -1,5 +1,9 @@
 #include "DownloadOptionRules.h"
 
+#include "ExternalProgram.h"
+
+#include "config/SystemSettings.h"
+
 DownloadOptionRules DownloadOptionRules::of(const QByteArray& languageCode, const QByteArray& area, const QByteArray& scaleKind,
                                             bool factoryToolInstalled)
 {
@@ -15,6 +19,12 @@ DownloadOptionRules DownloadOptionRules::of(const QByteArray& languageCode, cons
     rules.factoryShown = factoryToolInstalled;
     rules.logoShown = languageCode == "RUSSIAN";
     return rules;
+}
+
+DownloadOptionRules DownloadOptionRules::ofInstallation(const SystemSettings& settings, const QString& programFolder,
+                                                        const QByteArray& scaleKind)
+{
+    return of(settings.LanguageCode, settings.Area, scaleKind, ExternalProgram::exists(programFolder, FactoryTool));
 }
 
 DownloadChoice DownloadOptionRules::defaults() const

@@ -3,6 +3,10 @@
 #include "transfer/DownloadChoice.h"
 
 #include <QByteArray>
+#include <QString>
+
+class IniFile;
+struct SystemSettings;
 
 // Which options of the "Download data" dialog an installation shows, by SYSTEM.CFG [Language]
 // Code and Area (upper-case as the settings record keeps them), by the kind of the scale read
@@ -28,10 +32,15 @@ struct DownloadOptionRules {
 
     static DownloadOptionRules of(const QByteArray& languageCode, const QByteArray& area, const QByteArray& scaleKind,
                                   bool factoryToolInstalled);
+    // The rules of this installation: its [Language] Code and Area and the factory tool in
+    // programFolder. scaleKind is empty when no scale was read yet.
+    static DownloadOptionRules ofInstallation(const SystemSettings& settings, const QString& programFolder, const QByteArray& scaleKind);
 
     // What [ChoiceDownLoad] holds when nothing was remembered yet: the factory option is on
     // when the tool is installed.
     DownloadChoice defaults() const;
     // The choice the run gets from the one remembered: options that are off while hidden are off.
     DownloadChoice forRun(DownloadChoice remembered) const;
+    // The choice remembered in [ChoiceDownLoad] of settings as a run gets it.
+    DownloadChoice rememberedForRun(const IniFile& settings) const { return forRun(DownloadChoice::load(settings, defaults())); }
 };

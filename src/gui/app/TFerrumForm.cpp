@@ -295,10 +295,7 @@ void TFerrumForm::cycleTest()
 
 void TFerrumForm::downloadData()
 {
-    const SystemSettings& settings = systemSettings();
-    const DownloadOptionRules rules =
-        DownloadOptionRules::of(settings.LanguageCode, settings.Area, FRunner->lastCapabilities().scaleKind,
-                                ExternalProgram::exists(FProgramFolder, DownloadOptionRules::FactoryTool));
+    const DownloadOptionRules rules = DownloadOptionRules::ofInstallation(systemSettings(), FProgramFolder, FRunner->lastCapabilities().scaleKind);
     const std::optional<DownloadChoice> choice = FDownloadDlg->execute(rules);
     if (!choice)
         return;
