@@ -4,6 +4,7 @@
 #include "ImageSender.h"
 #include "ImageTable.h"
 #include "PluPreparation.h"
+#include "ScaleImageTarget.h"
 
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
@@ -83,11 +84,7 @@ BroadcastWorkflow::BroadcastList BroadcastWorkflow::listOf(const ScaleListSnapsh
 
 ImageTarget BroadcastWorkflow::target() const
 {
-    ImageTarget target;
-    target.pluClass = FChoice.scaleType == BroadcastChoice::ScaleType::Plu1024 ? PluClass::Plu1024 : PluClass::Plu5120;
-    target.messageClass = 0;
-    target.scaleKind = "LB";
-    return target;
+    return imageTargetOf(scale());
 }
 
 ScaleCapabilities BroadcastWorkflow::scale() const
@@ -214,7 +211,7 @@ bool BroadcastWorkflow::prepareLfzk(WorkflowContext& context, const ImageTarget&
 {
     const bool exists = QFileInfo::exists(ImageTable::filePath(FSettings.programFolder, ImageTable::Index::Lfzk));
     if (exists
-        && (systemSettings().FixedLFZK
+        && (FSettings.fixedLfzk
             || !context.interaction.AskYesNo(Interaction::Kind::Information, QLatin1String(Caption), GetLangText("sRegenerateLFZK"))))
         return true;
     const QList<quint16> list = LfzkList::load(FSettings);
