@@ -2,6 +2,7 @@
 
 #include "ConsoleInteraction.h"
 #include "ConsoleRun.h"
+#include "ImageTargetOptions.h"
 
 #include "images/ImageSettings.h"
 #include "status/ProgressModel.h"
@@ -21,17 +22,11 @@ constexpr char Usage[] = "usage: tessra-cli [--home DIR] broadcast --list FILE.L
                          "[--label-d0-file F] [--label-d1-file F] [--function] [--single-font] [--double-font] "
                          "[--clear-account] [--units] [--max-passes N] [--yes|--no]\n";
 
-// Takes "option VALUE" out of arguments; false when the option is there without a value.
+// Takes "OPTION VALUE" (or "OPTION=VALUE") out of arguments; false when the option has no value.
 bool takeValue(QStringList& arguments, const char* option, QString& value)
 {
-    const qsizetype at = arguments.indexOf(QLatin1String(option));
-    if (at < 0)
-        return true;
-    if (at + 1 >= arguments.size())
-        return false;
-    value = arguments.at(at + 1);
-    arguments.remove(at, 2);
-    return true;
+    bool present = false;
+    return takeOptionValue(arguments, QLatin1String(option), value, present);
 }
 
 // Runs the broadcast, printing every progress text on out as it is shown.
