@@ -35,7 +35,7 @@ QByteArray foreignFile()
 
 // The same conversion written in awk: the reference a plain text tool sets.
 const char* const kAwkProgram =
-    "BEGIN { FS = \",\"; n[\"50g\"] = 0; n[\"g\"] = 1; n[\"kg\"] = 4; n[\"lb\"] = 6; n[\"pcs(g)\"] = 9 }\n"
+    "BEGIN { FS = \",\"; RS = \"\\r\\n\"; n[\"50g\"] = 0; n[\"g\"] = 1; n[\"kg\"] = 4; n[\"lb\"] = 6; n[\"pcs(g)\"] = 9 }\n"
     "{ u = tolower($7); unit = (u in n) ? n[u] : 4;\n"
     "  f = (unit == 4 || unit == 6 || unit == 10 || unit == 12) ? \"%6.3f\" : (unit == 5 || unit == 11) ? \"%6.1f\" : \"%6.0f\";\n"
     "  w = sprintf(f, 0);\n"

@@ -5,7 +5,6 @@
 #include "PluTextReader.h"
 #include "TxpOutput.h"
 
-#include "images/TxpLine.h"
 
 #include <QFileInfo>
 
@@ -56,7 +55,7 @@ ImportResult ExtractChangedLines(const QString& newFile, const QString& previous
         }
         PluLineConverter::Outcome outcome = converter.convert(line, current.lineNumber());
         if (const TPlu* plu = std::get_if<TPlu>(&outcome)) {
-            output.append(TxpLine::format(*plu));
+            output.append(*plu);
         } else if (ImportFailure* failure = std::get_if<ImportFailure>(&outcome)) {
             output.cancel();
             ImportResult result;

@@ -105,11 +105,11 @@ int ImportSettings::lfCodeLenBound() const
 
 int ImportSettings::unitOf(QByteArrayView text) const
 {
-    const QByteArray wanted = TextRules::trimmed(text);
+    const QByteArrayView wanted = DataText::trimmedView(text);
     if (wanted.isEmpty())
         return -1;
     for (int i = 0; i < UnitCount; ++i) {
-        if (TextRules::equalsNoCase(TextRules::trimmed(unitTexts[i]), wanted))
+        if (TextRules::equalsNoCase(DataText::trimmedView(unitTexts[i]), wanted))
             return i;
     }
     return -1;

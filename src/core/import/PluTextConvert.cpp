@@ -7,7 +7,6 @@
 
 #include "config/CodePage.h"
 #include "images/DataText.h"
-#include "images/TxpLine.h"
 #include "images/WeightUnits.h"
 
 #include <cmath>
@@ -136,7 +135,7 @@ ImportResult convertPluTextTo(const QString& inputFile, const QString& outputPat
     while (reader.next(line)) {
         PluLineConverter::Outcome outcome = converter.convert(line, reader.lineNumber());
         if (const TPlu* plu = std::get_if<TPlu>(&outcome)) {
-            output.append(TxpLine::format(*plu));
+            output.append(*plu);
         } else if (ImportFailure* failure = std::get_if<ImportFailure>(&outcome)) {
             output.cancel();
             ImportResult result;

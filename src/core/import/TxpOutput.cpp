@@ -1,5 +1,7 @@
 #include "TxpOutput.h"
 
+#include "images/TxpLine.h"
+
 namespace {
 
 constexpr qsizetype kFlushSize = 1 << 20;
@@ -25,6 +27,15 @@ bool TxpOutput::open()
 void TxpOutput::append(QByteArrayView line)
 {
     FPending.append(line.data(), line.size());
+    FPending.append("\r\n", 2);
+    ++FLines;
+    if (FPending.size() >= kFlushSize)
+        flush();
+}
+
+void TxpOutput::append(const TPlu& record)
+{
+    TxpLine::appendTo(FPending, record);
     FPending.append("\r\n", 2);
     ++FLines;
     if (FPending.size() >= kFlushSize)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/TPlu.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSaveFile>
@@ -15,6 +17,8 @@ public:
 
     bool open();
     void append(QByteArrayView line);
+    // The record as a ".TXP" line.
+    void append(const TPlu& record);
     // False when nothing was written (the previous file stays) or the file could not be saved.
     bool commit();
     void cancel();
