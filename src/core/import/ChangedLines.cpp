@@ -1,6 +1,5 @@
 #include "ChangedLines.h"
 
-#include "PluTextCheck.h"
 #include "PluTextConvert.h"
 #include "PluTextReader.h"
 #include "TxpOutput.h"

@@ -4,7 +4,6 @@
 
 #include "images/DataText.h"
 
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -80,7 +79,7 @@ std::optional<ImportFailure> PluLineCheck::checkField(const Rule& rule, QByteArr
 
 std::optional<ImportFailure> PluLineCheck::check(QByteArrayView line, qint64 number)
 {
-    if (std::memchr(line.data(), '\0', line.size()))
+    if (line.contains('\0'))
         return ImportFailure { number, std::nullopt, "sImportNotText", {}, {} };
     if (DataText::trimmedView(line).isEmpty())
         return std::nullopt;
@@ -98,30 +97,6 @@ std::optional<ImportFailure> PluLineCheck::check(QByteArrayView line, qint64 num
             return failure;
     }
     return std::nullopt;
-}
-
-ImportResult readerResult(const PluTextReader& reader, qint64 lines)
-{
-    ImportResult result;
-    result.lines = lines;
-    switch (reader.state()) {
-    case PluTextReader::State::Reading:
-    case PluTextReader::State::End:
-        break;
-    case PluTextReader::State::Unreadable:
-        result.status = ImportResult::Status::Unreadable;
-        result.error = reader.error();
-        break;
-    case PluTextReader::State::LineTooLong:
-        result.status = ImportResult::Status::Failed;
-        result.failure = ImportFailure { reader.lineNumber(), std::nullopt, "sImportLineTooLong", {},
-                                         { QString::number(PluTextReader::MaxLineLength) } };
-        break;
-    case PluTextReader::State::Stopped:
-        result.status = ImportResult::Status::Stopped;
-        break;
-    }
-    return result;
 }
 
 ImportResult CheckPluText(const QString& file, const ImportSettings& settings, int lfCodeMax, ImportControl* control)

@@ -56,7 +56,3 @@ private:
 // dialog checks with the number made of [PLU] "LfcodeLen" nines.
 ImportResult CheckPluText(const QString& file, const ImportSettings& settings,
                           int lfCodeMax = ImportSettings::StoredLfCodeMax, ImportControl* control = nullptr);
-
-// The failure of a reader that stopped before the end of its file, as a result.
-class PluTextReader;
-ImportResult readerResult(const PluTextReader& reader, qint64 lines);

@@ -1,7 +1,5 @@
 #include "PluTextConvert.h"
 
-#include "ImportControl.h"
-#include "PluTextCheck.h"
 #include "PluTextReader.h"
 #include "TxpOutput.h"
 
@@ -10,7 +8,6 @@
 #include "images/WeightUnits.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -66,7 +63,7 @@ int PluLineConverter::unitPrice(QByteArrayView text) const
 
 PluLineConverter::Outcome PluLineConverter::convert(QByteArrayView line, qint64 number)
 {
-    if (std::memchr(line.data(), '\0', line.size()))
+    if (line.contains('\0'))
         return ImportFailure { number, std::nullopt, "sImportNotText", {}, {} };
     if (DataText::trimmedView(line).isEmpty())
         return std::monostate {};

@@ -151,3 +151,27 @@ bool PluTextReader::next(QByteArrayView& line)
         }
     }
 }
+
+ImportResult readerResult(const PluTextReader& reader, qint64 lines)
+{
+    ImportResult result;
+    result.lines = lines;
+    switch (reader.state()) {
+    case PluTextReader::State::Reading:
+    case PluTextReader::State::End:
+        break;
+    case PluTextReader::State::Unreadable:
+        result.status = ImportResult::Status::Unreadable;
+        result.error = reader.error();
+        break;
+    case PluTextReader::State::LineTooLong:
+        result.status = ImportResult::Status::Failed;
+        result.failure = ImportFailure { reader.lineNumber(), std::nullopt, "sImportLineTooLong", {},
+                                         { QString::number(PluTextReader::MaxLineLength) } };
+        break;
+    case PluTextReader::State::Stopped:
+        result.status = ImportResult::Status::Stopped;
+        break;
+    }
+    return result;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImportResult.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -57,3 +59,7 @@ private:
     State FState = State::Reading;
     QString FError;
 };
+
+// How the reading went, as the result of a check or conversion that read lines lines: done,
+// or the file could not be read, held an overlong line ("sImportLineTooLong") or was stopped.
+ImportResult readerResult(const PluTextReader& reader, qint64 lines);
