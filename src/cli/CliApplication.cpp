@@ -8,6 +8,7 @@
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
+#include "ImportCommand.h"
 #include "LangCommand.h"
 #include "PingCommand.h"
 #include "SettingsCommand.h"
@@ -38,6 +39,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
+    commands.push_back(std::make_unique<ImportCommand>());
     return commands;
 }
 

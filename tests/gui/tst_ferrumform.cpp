@@ -5,15 +5,19 @@
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
 #include "diagnostics/TALinestatusfrm.h"
+#include "import/TFrmImportPluSet.h"
 #include "scalelist/ScaleFileList.h"
 #include "scalelist/ScaleListGrid.h"
 #include "status/TStatusForm.h"
 
 #include "config/IniFile.h"
 #include "config/SystemSettings.h"
+#include "config/TConfig.h"
+#include "import/ImportSettings.h"
 #include "scalelist/ScaleListDocument.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QApplication>
@@ -28,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace ScaleListLayout;
 
@@ -60,6 +66,35 @@ private:
             QVERIFY(push);
             push->click();
         });
+    }
+
+    template<typename T>
+    static T* control(QWidget* dialog, const char* name)
+    {
+        auto* found = dialog->findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT(found);
+        return found;
+    }
+
+    // Acts on the modal dialog of that name once it is up (a check on a worker thread may come
+    // first).
+    void whenDialogShows(const char* name, std::function<void(QDialog*)> act)
+    {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, name, act] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String(name))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        });
+        timer->start(10);
+    }
+
+    void whenImportSettingsShow(std::function<void(TFrmImportPluSet*)> act)
+    {
+        whenDialogShows("FrmImportPluSet", [act](QDialog* dialog) { act(qobject_cast<TFrmImportPluSet*>(dialog)); });
     }
 
     std::unique_ptr<TFerrumForm> shownForm()
@@ -243,13 +278,20 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(form->scaleList().cell(4, ColLabelFormat2), QByteArray("d1.scr"));
 
-        // A plain text file for the update column goes through the PLU import, which this
-        // version does not have: the cell stays as it was.
+        // A plain text file for the update column goes through the PLU import: one that the
+        // stored settings do not read is told and the import settings open on it; leaving them
+        // unsaved leaves the cell as it was.
         form->grid()->setPosition({ 4, ColUpdateFile });
         list->selectFile(QStringLiteral("B.TXT"));
+        QString openedFor;
+        whenImportSettingsShow([&openedFor](TFrmImportPluSet* dialog) {
+            openedFor = dialog->file();
+            control<QPushButton>(dialog, "btnExit")->click();
+        });
         QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(openedFor, work("B.TXT"));
         QCOMPARE(form->scaleList().cell(4, ColUpdateFile), QByteArray());
-        QCOMPARE(UserDialogs::takeShown().size(), 1);
+        QCOMPARE(UserDialogs::takeShown(), QStringList { QStringLiteral("Did not find the Lfcode field (line 1)") });
         list->selectFile(QStringLiteral("C.TXU"));
         const QPoint item = list->visualItemRect(list->currentItem()).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
@@ -285,6 +327,70 @@ private slots:
         QVERIFY(drop(QStringLiteral("K.key")));
         QCOMPARE(form->scaleList().cell(6, ColHotkeyFile), QByteArray("K.key"));
         QCOMPARE(form->scaleList().cell(10, ColHotkeyFile), QByteArray());
+    }
+
+    // Foreign PLU files for the update column: one the stored settings read goes straight in;
+    // one dropped that they do not read goes in once the import settings are saved for it.
+    void foreignPluFilesGoThroughTheImport()
+    {
+        FHome.write("work/G.txt", "0,Apple,1001,88,,3.50,kg\r\n");
+        FHome.write("work/T.txt", "0\tApple\t1001\t88\t\t3.50\tkg\r\n");
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleFileList* list = form->fileList();
+        form->grid()->setPosition({ 5, ColUpdateFile });
+        list->refresh();
+        list->selectFile(QStringLiteral("G.txt"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(form->scaleList().cell(5, ColUpdateFile), QByteArray("G.txt"));
+        QCOMPARE(UserDialogs::takeShown(), QStringList());
+
+        whenImportSettingsShow([](TFrmImportPluSet* dialog) {
+            control<QComboBox>(dialog, "CboxPluSep")->setCurrentIndex(ImportSettings::Tab);
+            control<QPushButton>(dialog, "btnSave")->click();
+        });
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(ScaleListGrid::FileMimeType), "T.txt");
+        ScaleListGrid* grid = form->grid();
+        const QPoint at = grid->visualRect(grid->model()->index(5, ColUpdateFile)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &dropped);
+        QCOMPARE(form->scaleList().cell(5, ColUpdateFile), QByteArray("T.txt"));
+        QCOMPARE(UserDialogs::takeShown(), QStringList { QStringLiteral("Did not find the Lfcode field (line 1)") });
+        QCOMPARE(IniFile(FHome.file("SYSTEM.CFG")).readInteger("ImportPluSet", "CboxPluSep", -1), 1);
+
+        // Space on the cell opens the import settings for its file.
+        QString openedFor;
+        whenImportSettingsShow([&openedFor](TFrmImportPluSet* dialog) {
+            openedFor = dialog->file();
+            control<QPushButton>(dialog, "btnExit")->click();
+        });
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(openedFor, work("T.txt"));
+
+        // The File menu opens both dialogs.
+        whenImportSettingsShow([&openedFor](TFrmImportPluSet* dialog) {
+            openedFor = dialog->file();
+            control<QPushButton>(dialog, "btnExit")->click();
+        });
+        form->actions().DataImport->trigger();
+        QCOMPARE(openedFor, QString());
+        bool unitsShown = false;
+        whenDialogShows("FrmWeightUnitSet", [&unitsShown](QDialog* dialog) {
+            unitsShown = true;
+            dialog->reject();
+        });
+        form->actions().WeightUnitSet->trigger();
+        QVERIFY(unitsShown);
+
+        IniFile(FHome.file("SYSTEM.CFG")).eraseKey("ImportPluSet", "CboxPluSep");
+        GetConfig().ReloadImportSettings();
+        QFile::remove(work("G.txt"));
+        QFile::remove(work("T.txt"));
     }
 
     void editorsStartFromTheirCells()

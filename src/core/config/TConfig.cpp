@@ -8,40 +8,9 @@
 TConfig::TConfig(std::shared_ptr<IniFile> file)
     : FFile(std::move(file))
 {
+    ReloadImportSettings();
+
     IniFile& ini = *FFile;
-    const char* import = "ImportPluSet";
-    ChkHotKey = ini.readBool(import, "ChkHotKey", ChkHotKey);
-    CboxHotKey = ini.readString(import, "CboxHotKey", CboxHotKey);
-    ChkPluName = ini.readBool(import, "ChkPluName", ChkPluName);
-    CboxPluName = ini.readString(import, "CboxPluName", CboxPluName);
-    ChkLfCode = ini.readBool(import, "ChkLfCode", ChkLfCode);
-    CboxLfcode = ini.readString(import, "CboxLfcode", CboxLfcode);
-    ChkCode = ini.readBool(import, "ChkCode", ChkCode);
-    CboxCode = ini.readString(import, "CboxCode", CboxCode);
-    chkBarCode = ini.readBool(import, "chkBarCode", chkBarCode);
-    CboxBarCode = ini.readString(import, "CboxBarCode", CboxBarCode);
-    ChkUnitPrice = ini.readBool(import, "ChkUnitPrice", ChkUnitPrice);
-    CboxUnitPrice = ini.readString(import, "CboxUnitPrice", CboxUnitPrice);
-    ChkDiv100 = ini.readBool(import, "ChkDiv100", ChkDiv100);
-    ChkDiv1000 = ini.readBool(import, "ChkDiv1000", ChkDiv1000);
-    ChkWeightUnit = ini.readBool(import, "ChkWeightUnit", ChkWeightUnit);
-    ChkDeptMent = ini.readBool(import, "ChkDeptMent", ChkDeptMent);
-    CboxDeptMent = ini.readString(import, "CboxDeptMent", CboxDeptMent);
-    ChkTare = ini.readBool(import, "ChkTare", ChkTare);
-    CboxTare = ini.readString(import, "CboxTare", CboxTare);
-    ChkShleftime = ini.readBool(import, "ChkShleftime", ChkShleftime);
-    CboxShleftime = ini.readString(import, "CboxShleftime", CboxShleftime);
-    ChkTolerance = ini.readBool(import, "ChkTolerance", ChkTolerance);
-    CboxTolerance = ini.readString(import, "CboxTolerance", CboxTolerance);
-    CboxPluSep = ini.readInteger(import, "CboxPluSep", CboxPluSep);
-    CboxWeightPos = ini.readString(import, "CboxWeightPos", CboxWeightPos);
-    CboxFixWeightUnit = ini.readInteger(import, "CboxFixWeightUnit", CboxFixWeightUnit);
-    ChkFixWeightUnit = ini.readBool(import, "ChkFixWeightUnit", ChkFixWeightUnit);
-    edtCustSep = ini.readString(import, "edtCustSep");
-
-    LfcodeLen = ini.readInteger("PLU", "LfcodeLen", LfcodeLen);
-    PriceMaxdigit = ini.readInteger("PLU", "PriceMaxdigit", PriceMaxdigit);
-
     ensureBoolWritten("Function", "IsTicketAlign");
     IsTicketAlign = ini.readBool("Function", "IsTicketAlign", false);
     CompanyID = TextRules::asciiUpper(ini.readString("Version", "CompanyID"));
@@ -66,6 +35,43 @@ TConfig::TConfig(std::shared_ptr<IniFile> file)
     LabelAppName = ini.readString("Version", "LabelAppName", LabelAppName);
     PluAppName = ini.readString("Version", "PluAppName", PluAppName);
     isShowDisDecPoint = ini.readBool("Function", "isShowDisDecPoint", isShowDisDecPoint);
+}
+
+void TConfig::ReloadImportSettings()
+{
+    IniFile& ini = *FFile;
+    const char* import = "ImportPluSet";
+    ChkHotKey = ini.readBool(import, "ChkHotKey", false);
+    CboxHotKey = ini.readString(import, "CboxHotKey", "1");
+    ChkPluName = ini.readBool(import, "ChkPluName", true);
+    CboxPluName = ini.readString(import, "CboxPluName", "2");
+    ChkLfCode = ini.readBool(import, "ChkLfCode", true);
+    CboxLfcode = ini.readString(import, "CboxLfcode", "3");
+    ChkCode = ini.readBool(import, "ChkCode", true);
+    CboxCode = ini.readString(import, "CboxCode", "4");
+    chkBarCode = ini.readBool(import, "chkBarCode", false);
+    CboxBarCode = ini.readString(import, "CboxBarCode", "5");
+    ChkUnitPrice = ini.readBool(import, "ChkUnitPrice", true);
+    CboxUnitPrice = ini.readString(import, "CboxUnitPrice", "6");
+    ChkDiv100 = ini.readBool(import, "ChkDiv100", true);
+    ChkDiv1000 = ini.readBool(import, "ChkDiv1000", true);
+    ChkWeightUnit = ini.readBool(import, "ChkWeightUnit", true);
+    ChkDeptMent = ini.readBool(import, "ChkDeptMent", false);
+    CboxDeptMent = ini.readString(import, "CboxDeptMent", "8");
+    ChkTare = ini.readBool(import, "ChkTare", false);
+    CboxTare = ini.readString(import, "CboxTare", "9");
+    ChkShleftime = ini.readBool(import, "ChkShleftime", false);
+    CboxShleftime = ini.readString(import, "CboxShleftime", "10");
+    ChkTolerance = ini.readBool(import, "ChkTolerance", false);
+    CboxTolerance = ini.readString(import, "CboxTolerance", "13");
+    CboxPluSep = ini.readInteger(import, "CboxPluSep", 0);
+    CboxWeightPos = ini.readString(import, "CboxWeightPos", "7");
+    CboxFixWeightUnit = ini.readInteger(import, "CboxFixWeightUnit", 4);
+    ChkFixWeightUnit = ini.readBool(import, "ChkFixWeightUnit", false);
+    edtCustSep = ini.readString(import, "edtCustSep");
+
+    LfcodeLen = ini.readInteger("PLU", "LfcodeLen", 6);
+    PriceMaxdigit = ini.readInteger("PLU", "PriceMaxdigit", 8);
 }
 
 // A switch that reads as -1 (missing or not a number) is written as false.

@@ -60,6 +60,9 @@ public:
     QByteArray PluAppName = "NORPLU.exe";
     bool isShowDisDecPoint = true;
 
+    // Reads [ImportPluSet] and [PLU] again, after the import settings dialog has written them.
+    void ReloadImportSettings();
+
     // Each writes its key and keeps the value, only when it differs from the kept one.
     void SetCompanyID(const QByteArray& text);
     void SetShowRecomdays(bool flag);

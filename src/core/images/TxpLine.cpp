@@ -10,6 +10,8 @@
 
 #include <QVarLengthArray>
 
+#include <charconv>
+
 namespace {
 
 constexpr int kNameLength = 36;
@@ -144,30 +146,71 @@ TPlu parse(QByteArrayView line, const ImageSettings& settings, const QString& fi
     return p;
 }
 
-QByteArray format(const TPlu& p)
+namespace {
+
+// Appends without a temporary per column: a full PLU list is written line after line.
+template<typename Integer>
+void appendInteger(QByteArray& out, Integer value, int base = 10)
+{
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, base);
+    out.append(buffer, written.ptr - buffer);
+}
+
+void appendFixed(QByteArray& out, double value, int width, int precision)
+{
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    const qsizetype length = written.ec == std::errc() ? written.ptr - buffer : 0;
+    if (length < width)
+        out.append(width - length, ' ');
+    out.append(buffer, length);
+}
+
+} // namespace
+
+void appendTo(QByteArray& out, const TPlu& p)
 {
     const char tab = '\t';
+    const int decimals = WeightUnits::unit(p.weightUnit).decimals;
+    appendInteger(out, p.hotkey);
+    out += tab;
+    out += p.name;
+    out += tab;
+    appendInteger(out, p.lfCode);
+    out += tab;
+    out += p.itemCode;
+    out += tab;
+    appendInteger(out, p.barcodeType);
+    out += tab;
+    appendInteger(out, p.unitPrice);
+    out += tab;
+    appendInteger(out, static_cast<quint32>(p.weightUnit), 16);
+    out += tab;
+    appendInteger(out, p.department);
+    out += tab;
+    appendFixed(out, p.tare, 6, decimals);
+    out += tab;
+    appendInteger(out, p.shelfTime);
+    out += tab;
+    appendInteger(out, p.packageType);
+    out += tab;
+    appendFixed(out, p.packageWeight, 6, decimals);
+    out += tab;
+    for (const qint32 value : { p.tolerance, p.messageNumber, qint32(p.secondMessageNumber), p.extraNumber, qint32(p.labelType) }) {
+        appendInteger(out, value);
+        out += tab;
+    }
+    appendFixed(out, p.rebate, 0, 4);
+    out += tab;
+    appendInteger(out, p.unitFlags);
+}
+
+QByteArray format(const TPlu& p)
+{
     QByteArray line;
     line.reserve(128);
-    line += QByteArray::number(p.hotkey) + tab;
-    line += p.name + tab;
-    line += QByteArray::number(p.lfCode) + tab;
-    line += p.itemCode + tab;
-    line += QByteArray::number(p.barcodeType) + tab;
-    line += QByteArray::number(p.unitPrice) + tab;
-    line += QByteArray::number(static_cast<quint32>(p.weightUnit), 16) + tab;
-    line += QByteArray::number(p.department) + tab;
-    line += WeightUnits::formatWeight(p.weightUnit, p.tare) + tab;
-    line += QByteArray::number(p.shelfTime) + tab;
-    line += QByteArray::number(p.packageType) + tab;
-    line += WeightUnits::formatWeight(p.weightUnit, p.packageWeight) + tab;
-    line += QByteArray::number(p.tolerance) + tab;
-    line += QByteArray::number(p.messageNumber) + tab;
-    line += QByteArray::number(p.secondMessageNumber) + tab;
-    line += QByteArray::number(p.extraNumber) + tab;
-    line += QByteArray::number(p.labelType) + tab;
-    line += DataText::formatFixed(p.rebate, 0, 4) + tab;
-    line += QByteArray::number(p.unitFlags);
+    appendTo(line, p);
     return line;
 }
 

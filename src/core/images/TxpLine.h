@@ -18,5 +18,7 @@ TPlu parse(QByteArrayView line, const ImageSettings& settings, const QString& fi
 
 // Columns 1 to 19 separated by TAB, tare and package weight in the unit's text format.
 QByteArray format(const TPlu& plu);
+// The same line appended to out.
+void appendTo(QByteArray& out, const TPlu& plu);
 
 } // namespace TxpLine

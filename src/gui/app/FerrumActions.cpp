@@ -50,6 +50,8 @@ void FerrumActions::create(QMainWindow* w)
     SaveAs = command(w, "SaveAs1", QStringLiteral("Save &as..."));
     Preferences = command(w, "Preferences1", QStringLiteral("&Preferences..."));
     SetFunction = command(w, "SetFunction1", QStringLiteral("Set &function..."));
+    DataImport = command(w, "DataImport1", QStringLiteral("&Data import..."));
+    WeightUnitSet = command(w, "WeightUnitSet1", QStringLiteral("&Unit value setting..."));
     ChangeSkin = command(w, "ChangeSkin1", QStringLiteral("Change s&kin..."));
     Font = command(w, "Font1", QStringLiteral("F&ont..."));
     ViewLfzkCode = command(w, "ViewLFZKCode1", QStringLiteral("View LFZK code..."));
@@ -58,6 +60,8 @@ void FerrumActions::create(QMainWindow* w)
     FileMenu->addActions({ New, Open, Save, SaveAs });
     FileMenu->addSeparator();
     FileMenu->addActions({ Preferences, SetFunction });
+    FileMenu->addSeparator();
+    FileMenu->addActions({ DataImport, WeightUnitSet });
     FileMenu->addSeparator();
     FileMenu->addActions({ ChangeSkin, Font });
     FileMenu->addSeparator();

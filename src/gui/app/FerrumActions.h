@@ -19,6 +19,8 @@ struct FerrumActions {
     QAction* SaveAs = nullptr;
     QAction* Preferences = nullptr;
     QAction* SetFunction = nullptr;
+    QAction* DataImport = nullptr;
+    QAction* WeightUnitSet = nullptr;
     QAction* ChangeSkin = nullptr;
     QAction* Font = nullptr;
     QAction* ViewLfzkCode = nullptr;

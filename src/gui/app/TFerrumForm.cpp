@@ -12,6 +12,8 @@
 #include "diagnostics/TALinestatusfrm.h"
 #include "diagnostics/TDetectPortDlg.h"
 #include "diagnostics/TReverseTestDlg.h"
+#include "import/TFrmImportPluSet.h"
+#include "import/TFrmWeightUnitSet.h"
 #include "link/TCommDlg.h"
 #include "link/TConnectDlg.h"
 #include "link/TTestDlg.h"
@@ -192,6 +194,7 @@ void TFerrumForm::createWidgets()
     FTestDlg = new TTestDlg(this);
     FDownloadDlg = new DownloadDataDialog(FSettings, FProgramFolder, this);
     FBroadcastDlg = new BroadcastDataDialog(this);
+    FImportDlg = new TFrmImportPluSet(FSettings, FProgramFolder, this);
     FDownloadWait.setInterval(DownloadWaitInterval);
     resize(1100, 700);
 }
@@ -205,6 +208,12 @@ void TFerrumForm::connectCommands()
     connect(a.SaveAs, &QAction::triggered, this, &TFerrumForm::saveListAs);
     connect(a.Font, &QAction::triggered, this, &TFerrumForm::changeFont);
     connect(a.ChangeSkin, &QAction::triggered, this, &TFerrumForm::changeSkin);
+    connect(a.DataImport, &QAction::triggered, this, [this] { FImportDlg->ShowImportSettings({}); });
+    connect(a.WeightUnitSet, &QAction::triggered, this, [this] {
+        TFrmWeightUnitSet units(FSettings, this);
+        units.load();
+        units.exec();
+    });
     connect(a.Exit, &QAction::triggered, this, &TFerrumForm::close);
     connect(a.CommSet, &QAction::triggered, FCommDlg, &TCommDlg::execute);
     connect(a.DetectPort, &QAction::triggered, FDetectPortDlg, &QDialog::exec);
@@ -609,7 +618,11 @@ void TFerrumForm::startCellEditor(int row, int column)
 {
     const FileCellRules::EditorStart start =
         FileCellRules::editorStartFor(row, column, FModel.cell(row, column), FWorkDirectory, FMachines.perScaleFiles());
-    if (start.editor == FileCellRules::Editor::PluTextImport || start.editor == FileCellRules::Editor::HotkeyEditor) {
+    if (start.editor == FileCellRules::Editor::PluTextImport) {
+        FImportDlg->ShowImportSettings(start.filePath);
+        return;
+    }
+    if (start.editor == FileCellRules::Editor::HotkeyEditor) {
         showNotAvailable();
         return;
     }
@@ -647,18 +660,23 @@ void TFerrumForm::takeFileFromList(const QString& name)
         DesktopOpener::open(FWorkDirectory);
         return;
     }
-    if (FileCellRules::editorFor(at.column, name) == FileCellRules::Editor::PluTextImport) {
-        showNotAvailable();
-        return;
-    }
-    FModel.setCell(at.row, at.column, CodePage::fromText(name));
+    putFileIntoCell(at, name);
 }
 
 void TFerrumForm::dropFile(const QString& name)
 {
     const GridPosition at = FGrid->position();
     if (acceptsFileFromList(at.column))
-        FModel.setCell(at.row, at.column, CodePage::fromText(name));
+        putFileIntoCell(at, name);
+}
+
+void TFerrumForm::putFileIntoCell(GridPosition at, const QString& name)
+{
+    // A foreign PLU file goes into the update column only once the import accepts it.
+    if (FileCellRules::editorFor(at.column, name) == FileCellRules::Editor::PluTextImport
+        && !FImportDlg->acceptFile(FileNames::findNoCase(FWorkDirectory, name)))
+        return;
+    FModel.setCell(at.row, at.column, CodePage::fromText(name));
 }
 
 QString TFerrumForm::todaysLog() const

@@ -3,6 +3,7 @@
 #include "FerrumActions.h"
 
 #include "app/StartupReport.h"
+#include "scalelist/GridCursor.h"
 #include "scalelist/ScaleListModel.h"
 #include "scalelist/TMachineList.h"
 #include "status/ProgressModel.h"
@@ -31,6 +32,7 @@ class TALinestatusfrm;
 class TCommDlg;
 class TConnectDlg;
 class TDetectPortDlg;
+class TFrmImportPluSet;
 class TProgressForm;
 class TReverseTestDlg;
 class TStatusForm;
@@ -88,6 +90,7 @@ public:
     TTestDlg* cycleTestDialog() const { return FTestDlg; }
     DownloadDataDialog* downloadDialog() const { return FDownloadDlg; }
     BroadcastDataDialog* broadcastDialog() const { return FBroadcastDlg; }
+    TFrmImportPluSet* importDialog() const { return FImportDlg; }
     void setBroadcastFactory(BroadcastFactory factory) { FBroadcastFactory = std::move(factory); }
     // A download chosen while another run was busy, waiting for it to end.
     bool downloadWaiting() const { return FDownloadWait.isActive(); }
@@ -158,6 +161,7 @@ private:
     void askFileName(int row, int column);
     void takeFileFromList(const QString& name);
     void dropFile(const QString& name);
+    void putFileIntoCell(GridPosition at, const QString& name);
     bool startProgram(const QByteArray& name, const QStringList& arguments);
     void minimizeToTray();
     void restoreFromTray();
@@ -196,6 +200,7 @@ private:
     TTestDlg* FTestDlg = nullptr;
     DownloadDataDialog* FDownloadDlg = nullptr;
     BroadcastDataDialog* FBroadcastDlg = nullptr;
+    TFrmImportPluSet* FImportDlg = nullptr;
     BroadcastFactory FBroadcastFactory;
     QTimer FDownloadWait;
     std::optional<DownloadChoice> FWaitingDownload;
