@@ -663,7 +663,7 @@ void TFerrumForm::dropFile(const QString& name)
 
 QString TFerrumForm::todaysLog() const
 {
-    return DayLog::fileName(FWorkDirectory, QDate::currentDate());
+    return DayLog::fileName(FWorkDirectory, FStatusSink.now().date());
 }
 
 void TFerrumForm::viewLogFile()
