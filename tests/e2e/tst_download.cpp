@@ -247,7 +247,9 @@ private slots:
     void lossyLinksStillFillEveryScale()
     {
         QTemporaryDir home;
-        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=30\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
+        // A lost packet costs one reply time-out; eleven sends of a packet span more than a
+        // second, longer than a busy machine keeps a simulated scale from answering.
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=100\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
         QVERIFY(writeFile(home.filePath(QStringLiteral("many.TXP")), txpFile(1024)));
         const QString list = home.filePath(QStringLiteral("shop.L32"));
         QByteArray lines;

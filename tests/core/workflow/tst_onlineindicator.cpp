@@ -48,8 +48,8 @@ private slots:
         QVERIFY(!indicator.checking());
         indicator.Tick(); // row 3: empty
         probe->replies = false;
-        indicator.Tick(); // row 4: does not resolve
-        QVERIFY(texts.wait(10000));
+        indicator.Tick(); // row 4: does not resolve (a resolver that tries its servers takes a while)
+        QVERIFY(texts.wait(60000));
         QCOMPARE(texts.last().at(0).toString(), QStringLiteral("no.such.host.invalid offline"));
         QCOMPARE(probe->probed, QStringList { "127.0.0.7" });
 
