@@ -1,8 +1,9 @@
 #pragma once
 
-// Shared by the fuzz targets of the PLU pass: a program folder in a temporary directory, a
-// QGuiApplication on the offscreen platform (glyphs are drawn while codes are given out) and the
-// image settings of a Chinese installation, the richest path through the builders.
+// Shared by the fuzz targets: a program folder in a temporary directory with whole-file writes
+// and reads; for the PLU pass also a QGuiApplication on the offscreen platform (glyphs are drawn
+// while codes are given out) and the image settings of a Chinese installation, the richest path
+// through the builders.
 #include "images/ImageSettings.h"
 
 #include <QByteArray>

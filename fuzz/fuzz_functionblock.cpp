@@ -1,12 +1,11 @@
 // The function settings block both ways: the first 256 bytes are a block read from a scale, the
 // rest is a SYSTEM.CFG. The block is written to [Default] and [Set BarCode], and FUNCTION.USR is
 // built from the file before and after.
+#include "FuzzHome.h"
+
 #include "config/IniFile.h"
 #include "config/SystemSettings.h"
 #include "function/FunctionBlock.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,20 +13,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QByteArray block = input.left(FunctionBlock::BlockSize);
     block.resize(FunctionBlock::BlockSize, '\0');
 
-    const QString path = dir.filePath(QStringLiteral("SYSTEM.CFG"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    file.write(input.mid(FunctionBlock::BlockSize));
-    file.close();
+    const QString path = FuzzHome::write(QStringLiteral("SYSTEM.CFG"), input.mid(FunctionBlock::BlockSize));
 
     SystemSettings settings;
-    settings.ProgramFolder = dir.path() + QLatin1Char('/');
+    settings.ProgramFolder = FuzzHome::dir().path() + QLatin1Char('/');
     settings.SettingsFile = std::make_shared<IniFile>(path);
     const QDateTime now(QDate(2024, 3, 9), QTime(7, 5));
     const BarcodeElementTable table = BarcodeElementTable::fromSettings(settings);

@@ -1,43 +1,69 @@
-// Feeds arbitrary bytes to IniFile as a file, reads keys, writes one and checks that the write
-// kept every byte it does not own.
-#include "config/IniFile.h"
+// Feeds arbitrary bytes to IniFile as a file, reads every key, and writes a key the file does not
+// have yet: the file afterwards is the original with one piece added (the key's line, perhaps
+// after its new section's header, perhaps after a line end given to an unended last line), so
+// every byte of the original survives in its place.
+#include "FuzzHome.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "config/IniFile.h"
 
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+qsizetype commonPrefix(const QByteArray& a, const QByteArray& b)
+{
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+qsizetype commonSuffix(const QByteArray& a, const QByteArray& b, qsizetype limit)
+{
+    qsizetype n = 0;
+    while (n < limit && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
     const QByteArray content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write(content);
-    }
+    const QString path = FuzzHome::write(QStringLiteral("fuzz.ini"), content);
 
     IniFile ini(path);
+    // Every read looks whether the file changed: the first keys of each section are enough.
     for (const QByteArray& section : ini.sectionNames()) {
-        for (const QByteArray& key : ini.keyNames(section)) {
+        const QList<QByteArray> keys = ini.keyNames(section);
+        for (const QByteArray& key : keys.first(qMin<qsizetype>(16, keys.size()))) {
             ini.readString(section, key);
             ini.readInteger(section, key, 0);
         }
     }
-    if (!ini.writeString("Fuzz", "Key", "value"))
-        abort();
-    if (ini.readString("Fuzz", "Key") != "value")
+    QByteArray key = "Key";
+    while (ini.valueExists("Fuzz", key))
+        key += 'x';
+    if (!ini.writeString("Fuzz", key, "value") || ini.readString("Fuzz", key) != "value")
         abort();
 
-    QFile written(path);
-    if (!written.open(QIODevice::ReadOnly))
+    const QByteArray after = FuzzHome::read(QStringLiteral("fuzz.ini"));
+    if (after.size() <= content.size())
         abort();
-    const QByteArray after = written.readAll();
-    // Every byte of the original survives: only the new key's line (and perhaps a line end) was added.
-    if (after.size() < content.size())
+    // Where the piece went in: the original lies around it, whole.
+    const qsizetype prefix = commonPrefix(content, after);
+    const qsizetype suffix = commonSuffix(content, after, content.size() - prefix);
+    if (prefix + suffix != content.size())
+        abort();
+    // The piece: the key's line, after its section's new header when the file had no such
+    // section, after a line end when the line before it had none.
+    const QByteArray line = key + "=value\r\n";
+    const qsizetype added = after.size() - content.size();
+    const qsizetype header = QByteArray("[Fuzz]\r\n").size();
+    if (!after.contains(line)
+        || (added != line.size() && added != line.size() + 2 && added != header + line.size() && added != header + line.size() + 2))
         abort();
     return 0;
 }

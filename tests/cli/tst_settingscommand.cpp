@@ -1,9 +1,8 @@
 #include "CliApplication.h"
 
+#include "CliProcess.h"
 #include "TempHome.h"
-#include "TestPaths.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -51,15 +50,12 @@ private slots:
     void programPrintsLanguageText()
     {
         TempHome home;
-        QProcess cli;
-        cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("lang"), QStringLiteral("sButtonCancel") });
-        QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(cli.readAllStandardOutput(), QByteArray("Cancel\n"));
+        const CliRun known = runCli(home.path(), { QStringLiteral("lang"), QStringLiteral("sButtonCancel") });
+        QCOMPARE(known.code, 0);
+        QCOMPARE(known.out, QStringLiteral("Cancel\n"));
 
-        cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("lang"), QStringLiteral("sNoSuchKey") });
-        QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.readAllStandardOutput(), QByteArray("sNoSuchKey\n"));
+        const CliRun unknown = runCli(home.path(), { QStringLiteral("lang"), QStringLiteral("sNoSuchKey") });
+        QCOMPARE(unknown.out, QStringLiteral("sNoSuchKey\n"));
     }
 
     void badCommandLines_data()
@@ -76,11 +72,9 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         TempHome home;
-        QProcess cli;
-        cli.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home.path() } + arguments);
-        QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(message));
+        const CliRun run = runCli(home.path(), arguments);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 };
 

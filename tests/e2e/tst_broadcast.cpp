@@ -1,6 +1,9 @@
 #include "CliProcess.h"
+#include "FiveTxpSlots.h"
 #include "PtyPair.h"
+#include "ScaleListLine.h"
 #include "SimProcess.h"
+#include "SimRecords.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 
@@ -22,16 +25,11 @@ constexpr int RecordSize = 261;
 
 QByteArray listLine(const QByteArray& department, const QByteArray& address, const QByteArray& pluFile, int row)
 {
-    return "\t" + department + "\tY\tLS-" + QByteArray::number(row) + "\t\t" + address + "\t\t\t" + pluFile + "\t\t\t" + QByteArray::number(row)
-        + "\t0\t2026-01-01 00:00:00\t\r\n";
-}
-
-int countStarting(const QByteArray& transcript, const QByteArray& prefix)
-{
-    int count = 0;
-    for (const QByteArray& line : transcript.split('\n'))
-        count += line.startsWith(prefix) ? 1 : 0;
-    return count;
+    return scaleListLine(row, { .department = department,
+                                .selectionMark = "Y",
+                                .labelScale = "LS-" + QByteArray::number(row),
+                                .address = address,
+                                .pluFile = pluFile });
 }
 
 // The records of an image file that a broadcast writes: every one, except blank message blocks
@@ -45,17 +43,6 @@ int recordsSent(const QByteArray& image, bool messages)
         ++sent;
     }
     return sent;
-}
-
-QMap<int, QByteArray> savedMemory(const QString& state)
-{
-    QMap<int, QByteArray> memory;
-    for (const QByteArray& line : readFile(QDir(state).filePath(QStringLiteral("memory.txt"))).split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 2)
-            memory.insert(parts[0].toInt(), QByteArray::fromHex(parts[1]));
-    }
-    return memory;
 }
 
 // The passes of a log: the lines after each empty line that opens a pass.
@@ -76,14 +63,16 @@ QList<QStringList> passesOf(const QByteArray& log)
     return passes;
 }
 
-// A home whose COM1 is the pc side of line, with five PLUs and their messages, and a list of
-// scales 11, 12 and 13 in shop.L32.
+// A home whose COM1 is the pc side of line, with five PLUs and their messages, four user weight
+// unit texts, and a list of scales 11, 12 and 13 in shop.L32. The reply time-out of the checks is
+// long enough that a busy machine never makes a check fail.
 bool prepareHome(const QTemporaryDir& home, const PtyPair& line)
 {
     return writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")),
                      "[Comm]\r\nPort=1\r\nCOM1 Device=" + line.pcSide().toUtf8()
-                         + "\r\nRetry delay=100\r\nBroadcast delay=5\r\nClear 64K delay=20\r\nFlash data delay=20\r\n"
-                           "[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n")
+                         + "\r\nRetry delay=1000\r\nBroadcast delay=5\r\nClear 64K delay=20\r\nFlash data delay=20\r\n"
+                           "[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"
+                           "[User Weight Unit]\r\n1=g\r\n4=kg\r\n10=PCS\r\n24=$\r\n")
         && QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP")))
         && writeFile(home.filePath(QStringLiteral("five.MSG")), "Fresh\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")
         && writeFile(home.filePath(QStringLiteral("shop.L32")),
@@ -168,21 +157,35 @@ private slots:
         // Each scale's own transcript: the second pass reached scale 13 alone (a lost packet is
         // not in the transcript, so scale 13 may show fewer of its six connects).
         for (int number = 11; number <= 12; ++number) {
-            const QByteArray lines = readFile(home.filePath(QStringLiteral("bus-%1.log").arg(number)));
+            const QList<QByteArray> lines = transcriptLines(home.filePath(QStringLiteral("bus-%1.log").arg(number)));
             QCOMPARE(countStarting(lines, "0e 00001"), 3);
             QCOMPARE(countStarting(lines, "0e 00034"), 1);
         }
-        const QByteArray third = readFile(home.filePath(QStringLiteral("bus-13.log")));
+        const QList<QByteArray> third = transcriptLines(home.filePath(QStringLiteral("bus-13.log")));
         QVERIFY(countStarting(third, "0e 00001") >= 4 && countStarting(third, "0e 00001") <= 6);
         QVERIFY(countStarting(third, "0e 00034") >= 1);
 
-        // Every scale ends with the PLU records in its memory.
+        // Every scale ends with the PLU records in its memory and got the small images. Worked out
+        // by hand: Apple opens the first PLU block at "PLU Base" 512, Lime alone fills the second;
+        // the units block holds texts 0 to 8 in 14 bytes each, the length of the currency sign,
+        // a zero, then texts 9 to 24 in 8 bytes each; the clear-account block is all zeros.
+        QByteArray units(256, '\0');
+        units.replace(1 * 14, 1, "g");
+        units.replace(4 * 14, 2, "kg");
+        units[126] = 1;
+        units.replace(128 + (10 - 9) * 8, 3, "PCS");
+        units.replace(128 + (24 - 9) * 8, 1, "$");
         for (int number = 11; number <= 13; ++number) {
             const QMap<int, QByteArray> memory = savedMemory(QDir(state.path()).filePath(QString::number(number)));
             for (qsizetype at = 0; at < plu.size(); at += RecordSize) {
                 const QByteArray record = plu.mid(at, RecordSize);
                 QCOMPARE(memory.value(quint8(record[1]) | (quint8(record[2]) << 8)), record.mid(3, 256));
             }
+            QCOMPARE(memory.value(512).left(64), FiveTxpSlots::apple());
+            QCOMPARE(memory.value(513), FiveTxpSlots::lime() + QByteArray(192, '\0'));
+            const QList<QByteArray> lines = transcriptLines(home.filePath(QStringLiteral("bus-%1.log").arg(number)));
+            QVERIFY(lines.contains(transcriptLine(14, 7, QByteArray(256, '\0'))));
+            QVERIFY(lines.contains(transcriptLine(10, 248, units)));
         }
     }
 
@@ -218,7 +221,7 @@ private slots:
         QCOMPARE(sim.stop(), 0);
 
         for (int number = 11; number <= 13; ++number) {
-            const QByteArray lines = readFile(home.filePath(QStringLiteral("bus-%1.log").arg(number)));
+            const QList<QByteArray> lines = transcriptLines(home.filePath(QStringLiteral("bus-%1.log").arg(number)));
             QCOMPARE(countStarting(lines, "0e 00001"), 3);
             // The first disconnect ends the scale's broadcast session; the repeats are for scales that missed it.
             QCOMPARE(countStarting(lines, "0e 00002"), 1);

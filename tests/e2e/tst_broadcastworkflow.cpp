@@ -1,5 +1,7 @@
 #include "FaultPlan.h"
 #include "FrameAssembler.h"
+#include "RecordingInteraction.h"
+#include "RecordingProgressSink.h"
 #include "RecordingStatusSink.h"
 #include "ScaleBus.h"
 #include "ScaleDevice.h"
@@ -77,48 +79,18 @@ private:
     bool FOpen = false;
 };
 
-// Yes to the warning; the answers given in turn to "broadcast again?", then No.
-class ScriptedInteraction : public Interaction
-{
-public:
-    bool AskYesNo(Kind, const QString&, const QString& text) override
-    {
-        questions.append(text);
-        if (text == GetLangText("sStopResponding"))
-            return goAhead;
-        return again.isEmpty() ? false : again.takeFirst();
-    }
-    void ShowMessage(Kind, const QString&, const QString& text) override { messages.append(text); }
-    void OpenFile(const QString& path) override { openedFiles.append(path); }
-    void CancelPending() override {}
-
-    bool goAhead = true;
-    QList<bool> again;
-    QStringList questions;
-    QStringList messages;
-    QStringList openedFiles;
-};
-
-// Progress texts in order; onCurrent can act at a block count.
-class Progress : public ProgressSink
-{
-public:
-    void ShowStatus(bool isError, const QString& text) override { statuses.append(isError ? QStringLiteral("error: ") + text : text); }
-    void SetTotal(int) override {}
-    void SetCurrent(int n) override
-    {
-        if (onCurrent)
-            onCurrent(n);
-    }
-    QStringList statuses;
-    std::function<void(int)> onCurrent;
-};
-
+// A run on the bus: Yes to the warning unless goAhead is off, the answers of again in turn to
+// "broadcast again?", then No.
 struct Run {
     explicit Run(Bus& bus, const QString& folder) : link(std::make_unique<BusLine>(bus)), folder(folder)
     {
         settings.RetryDelay = 1;
         settings.BroadcastDelay = 1;
+        interaction.answerFor = [this](const QString& text) {
+            if (text == GetLangText("sStopResponding"))
+                return goAhead;
+            return again.isEmpty() ? false : again.takeFirst();
+        };
     }
     WorkflowContext context()
     {
@@ -127,8 +99,10 @@ struct Run {
     }
     TPBusComm link;
     RecordingStatusSink status;
-    Progress progress;
-    ScriptedInteraction interaction;
+    RecordingProgressSink progress;
+    RecordingInteraction interaction;
+    bool goAhead = true;
+    QList<bool> again;
     StopToken stop;
     ScaleCapabilities capabilities;
     LinkSettings settings;
@@ -188,10 +162,7 @@ private slots:
     void initTestCase()
     {
         const QString path = FDir.filePath(QStringLiteral("tessra_en.lng"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Strings]\r\nsCommunicateError=Communication error!\r\n");
-        file.close();
+        QVERIFY(writeFile(path, "[Strings]\r\nsCommunicateError=Communication error!\r\n"));
         auto table = std::make_shared<LanguageTable>(path, "_en");
         table->FillLanguageDefaults();
         setProcessLanguage(table);
@@ -223,10 +194,7 @@ private slots:
     void packetsOfOnePass()
     {
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FFolder + QStringLiteral("five.TXP")));
-        QFile messages(FFolder + QStringLiteral("five.MSG"));
-        QVERIFY(messages.open(QIODevice::WriteOnly));
-        messages.write("Fresh\r\n");
-        messages.close();
+        QVERIFY(writeFile(FFolder + QStringLiteral("five.MSG"), "Fresh\r\n"));
         Bus bus({ 11, 12 });
         Run run(bus, FFolder);
         BroadcastChoice choice;
@@ -305,7 +273,7 @@ private slots:
         QFETCH(int, maxPasses);
         Bus bus(thirdScaleOnBus ? QList<qint32> { 11, 12, 13 } : QList<qint32> { 11, 12 });
         Run run(bus, FFolder);
-        run.interaction.again = againAnswers;
+        run.again = againAnswers;
         // The third scale loses the first packet after a pass's connects, in the first passes.
         if (thirdScaleOnBus) {
             int connects = 0;
@@ -339,7 +307,7 @@ private slots:
     {
         Bus bus({ 11 });
         Run run(bus, FFolder);
-        run.interaction.goAhead = false;
+        run.goAhead = false;
         BroadcastWorkflow workflow(listOf({ "11" }), smallImages(), englishImageSettings(FFolder));
         WorkflowContext context = run.context();
         QVERIFY(!workflow.run(context));

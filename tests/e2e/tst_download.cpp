@@ -1,11 +1,12 @@
 #include "CliProcess.h"
+#include "FiveTxpSlots.h"
+#include "ScaleListLine.h"
 #include "SimProcess.h"
+#include "SimRecords.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -17,12 +18,17 @@ namespace {
 
 constexpr int RecordSize = 261;
 
-// A scale list line as the program writes it.
+// A scale list line with the row's files, its label-scale name taken from the row number.
 QByteArray listLine(const QByteArray& department, bool selected, const QByteArray& address, const QByteArray& pluFile, int row,
                     const QByteArray& labelD0 = {}, const QByteArray& labelD1 = {})
 {
-    return "\t" + department + "\t" + (selected ? "Y" : "") + "\tLS-" + QByteArray::number(row) + "\t\t" + address + "\t" + labelD0 + "\t"
-        + labelD1 + "\t" + pluFile + "\t\t\t" + QByteArray::number(row) + "\t0\t2026-01-01 00:00:00\t\r\n";
+    return scaleListLine(row, { .department = department,
+                                .selectionMark = selected ? "Y" : "",
+                                .labelScale = "LS-" + QByteArray::number(row),
+                                .address = address,
+                                .labelD0 = labelD0,
+                                .labelD1 = labelD1,
+                                .pluFile = pluFile });
 }
 
 // A label file of the old form: a 296-byte header with the width and height, then the bitmap.
@@ -54,49 +60,32 @@ QStringList simArguments(const QString& address, const QString& pluClass, const 
     return arguments;
 }
 
-// "CC AAAAA" of every transcript line.
-QStringList commandsOf(const QByteArray& transcript)
-{
-    QStringList commands;
-    for (const QByteArray& line : transcript.split('\n')) {
-        if (!line.isEmpty())
-            commands.append(QString::fromLatin1(line.left(8)));
-    }
-    return commands;
-}
-
-QString clearLine(int start, int end)
+QByteArray clearLine(int start, int end)
 {
     QByteArray data(256, '\0');
     data[0] = char(start & 0xFF);
     data[1] = char(start >> 8);
     data[2] = char(end & 0xFF);
     data[3] = char(end >> 8);
-    return QStringLiteral("0e 00004 ") + QString::fromLatin1(data.toHex());
+    return transcriptLine(0x0E, 4, data);
 }
 
-QString recordLine(const QByteArray& record)
+// The background of a label of the old form as the scale keeps it with 56-byte rows: each row
+// of a bitmap of 0x55 bytes (width / 8 of them) filled up with zeros, in blocks of 256 bytes.
+QList<QByteArray> backgroundBlocks(int width, int height)
 {
-    const int address = quint8(record[1]) | (quint8(record[2]) << 8);
-    return QStringLiteral("%1 %2 %3")
-        .arg(quint8(record[0]), 2, 16, QLatin1Char('0'))
-        .arg(address, 5, 10, QLatin1Char('0'))
-        .arg(QString::fromLatin1(record.mid(3, 256).toHex()));
+    QByteArray rows;
+    for (int row = 0; row < height; ++row)
+        rows += QByteArray(width / 8, '\x55') + QByteArray(56 - width / 8, '\0');
+    QList<QByteArray> blocks;
+    for (qsizetype at = 0; at < rows.size(); at += 256)
+        blocks.append(rows.mid(at, 256).leftJustified(256, '\0'));
+    return blocks;
 }
 
-// The memory a simulator saved in its state directory, by block address.
-QMap<int, QByteArray> savedMemory(const QString& state)
-{
-    QMap<int, QByteArray> memory;
-    for (const QByteArray& line : readFile(QDir(state).filePath(QStringLiteral("memory.txt"))).split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 2)
-            memory.insert(parts[0].toInt(), QByteArray::fromHex(parts[1]));
-    }
-    return memory;
-}
-
-const QByteArray EnglishSettings = "[Comm]\r\nRetry delay=100\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n";
+// The reply time-out is long enough that a busy machine never makes the program repeat a packet
+// to a scale that answers: the transcripts are compared line by line.
+const QByteArray EnglishSettings = "[Comm]\r\nRetry delay=1000\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n";
 
 } // namespace
 
@@ -107,15 +96,17 @@ private slots:
     void pluDownloadSendsClearsThenRecords_data()
     {
         QTest::addColumn<QString>("pluClass");
-        QTest::addColumn<QStringList>("clears");
-        QTest::newRow("1024") << "1024" << QStringList { clearLine(512, 767), clearLine(312, 508) };
-        QTest::newRow("5120") << "5120" << QStringList { clearLine(1024, 2047), clearLine(512, 767), clearLine(312, 508) };
-        QTest::newRow("no limit") << "nolimit" << QStringList { clearLine(1024, 2047), clearLine(512, 767), clearLine(816, 1012) };
+        QTest::addColumn<QByteArrayList>("clears");
+        QTest::addColumn<int>("pluBase");
+        QTest::newRow("1024") << "1024" << QByteArrayList { clearLine(512, 767), clearLine(312, 508) } << 512;
+        QTest::newRow("5120") << "5120" << QByteArrayList { clearLine(1024, 2047), clearLine(512, 767), clearLine(312, 508) } << 512;
+        QTest::newRow("no limit") << "nolimit" << QByteArrayList { clearLine(1024, 2047), clearLine(512, 767), clearLine(816, 1012) } << 0;
     }
     void pluDownloadSendsClearsThenRecords()
     {
         QFETCH(QString, pluClass);
-        QFETCH(QStringList, clears);
+        QFETCH(QByteArrayList, clears);
+        QFETCH(int, pluBase);
         QTemporaryDir home;
         QTemporaryDir state;
         QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), EnglishSettings));
@@ -136,27 +127,24 @@ private slots:
         const QByteArray messages = readFile(home.filePath(QStringLiteral("MES.USR")));
         QVERIFY(!plu.isEmpty() && plu.size() % RecordSize == 0);
         QVERIFY(!messages.isEmpty() && messages.size() % RecordSize == 0);
-        QStringList expected { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016") };
+        QByteArrayList expected { "0e 00001", "0e 00003", "0e 00016" };
         expected += clears;
         for (qsizetype at = 0; at < plu.size(); at += RecordSize)
-            expected.append(recordLine(plu.mid(at, RecordSize)));
+            expected.append(transcriptLineOfRecord(plu.mid(at, RecordSize)));
         for (qsizetype at = 0; at < messages.size(); at += RecordSize) {
             const QByteArray record = messages.mid(at, RecordSize);
             // Blank blocks past the 197 standard messages are not sent.
             if (at / RecordSize > 197 && record.mid(3, 256) == QByteArray(256, '\xFF'))
                 continue;
-            expected.append(recordLine(record));
+            expected.append(transcriptLineOfRecord(record));
         }
-        expected.append(QStringLiteral("0e 00002"));
+        expected.append("0e 00002");
 
-        QStringList actual;
-        for (const QByteArray& line : readFile(transcript).split('\n')) {
-            if (line.isEmpty())
-                continue;
-            const QString text = QString::fromLatin1(line);
+        QByteArrayList actual;
+        for (const QByteArray& line : transcriptLines(transcript)) {
             // Connect, capability and firmware reads and the disconnect by command and address.
-            const bool session = text.startsWith(QLatin1String("0e ")) && !text.startsWith(QLatin1String("0e 00004"));
-            actual.append(session ? text.left(8) : text);
+            const bool session = line.startsWith("0e ") && !line.startsWith("0e 00004");
+            actual.append(session ? line.left(8) : line);
         }
         QCOMPARE(actual.size(), expected.size());
         QCOMPARE(actual, expected);
@@ -166,6 +154,10 @@ private slots:
             const QByteArray record = plu.mid(at, RecordSize);
             QCOMPARE(memory.value(quint8(record[1]) | (quint8(record[2]) << 8)), record.mid(3, 256));
         }
+        // What the scale holds, worked out by hand from five.TXP: Apple opens the first block,
+        // Lime alone fills the second.
+        QCOMPARE(memory.value(pluBase).left(64), FiveTxpSlots::apple());
+        QCOMPARE(memory.value(pluBase + 1), FiveTxpSlots::lime() + QByteArray(192, '\0'));
         QVERIFY(run.out.contains(QStringLiteral(">>>>>>>>Last download data time:")));
         QVERIFY(run.out.endsWith(QString(54, QLatin1Char('*')) + QLatin1Char('\n') + QString(54, QLatin1Char('*')) + QLatin1Char('\n')));
     }
@@ -195,7 +187,7 @@ private slots:
         QVERIFY(!run.err.contains(QStringLiteral("row 4")));
         // The garbage file is named in the status text, and the scale's memory is not cleared for it.
         QVERIFY2(run.out.contains(QStringLiteral("junk.PLU")), qPrintable(run.out));
-        const QStringList junkScale = commandsOf(readFile(transcript));
+        const QStringList junkScale = transcriptHeads(transcript);
         QCOMPARE(junkScale.mid(0, 3), (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016") }));
         QVERIFY(!junkScale.contains(QStringLiteral("0e 00004")));
         QCOMPARE(junkScale.size(), 3);
@@ -219,15 +211,25 @@ private slots:
                                                  QStringLiteral("--label-d1") });
         QCOMPARE(sim.stop(), 0);
         QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
-        const QStringList commands = commandsOf(readFile(transcript));
         // Scales of kind "LS" from firmware 5472 on: the format under 144 with the slot in the
-        // address, the background under 145 at (slot - 6) + 256 * block.
-        for (const char* expected : { "90 00000", "90 00001", "91 00000", "91 00001", "91 00256", "91 00257" })
-            QVERIFY2(commands.contains(QLatin1String(expected)), expected);
-        // Only the flagged images: no clear, no PLU record.
-        QVERIFY(!commands.contains(QStringLiteral("0e 00004")));
-        for (const QString& command : commands)
-            QVERIFY(!command.startsWith(QLatin1String("01 ")));
+        // address, the background under 145 at (slot - 6) + 256 * block. The format block holds
+        // the slot, the width and the height; the old header has no field in use. The scale
+        // reported 56-byte rows. Only the flagged images are sent: no clear, no PLU record.
+        const QList<QByteArray> d0 = backgroundBlocks(16, 8);
+        const QList<QByteArray> d1 = backgroundBlocks(32, 8);
+        QCOMPARE(d0.size(), 2);
+        const QByteArrayList expected { transcriptLine(144, 0, QByteArray("\x06\x10\x00\x08\x00", 5) + QByteArray(251, '\0')),
+                                        transcriptLine(145, 0, d0[0]),
+                                        transcriptLine(145, 256, d0[1]),
+                                        transcriptLine(144, 1, QByteArray("\x07\x20\x00\x08\x00", 5) + QByteArray(251, '\0')),
+                                        transcriptLine(145, 1, d1[0]),
+                                        transcriptLine(145, 257, d1[1]) };
+        QByteArrayList sent;
+        for (const QByteArray& line : transcriptLines(transcript)) {
+            if (!line.startsWith("0e "))
+                sent.append(line);
+        }
+        QCOMPARE(sent, expected);
     }
 
     void noSelectedRowIsSaidOnce()
@@ -245,7 +247,9 @@ private slots:
     void lossyLinksStillFillEveryScale()
     {
         QTemporaryDir home;
-        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=30\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
+        // A lost packet costs one reply time-out; eleven sends of a packet span more than a
+        // second, longer than a busy machine keeps a simulated scale from answering.
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=100\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
         QVERIFY(writeFile(home.filePath(QStringLiteral("many.TXP")), txpFile(1024)));
         const QString list = home.filePath(QStringLiteral("shop.L32"));
         QByteArray lines;

@@ -1,19 +1,17 @@
+#include "CliProcess.h"
 #include "PtyPair.h"
+#include "RunnerHarness.h"
+#include "ScaleListLine.h"
 #include "SimProcess.h"
 #include "TestFiles.h"
-#include "TestPaths.h"
 #include "WorkflowHarness.h"
 
+#include "config/IniFile.h"
 #include "config/SystemSettings.h"
 #include "link/SerialTransport.h"
-#include "status/ProgressModel.h"
-#include "status/TextStatusSink.h"
 #include "workflow/NetworkTestWorkflow.h"
-#include "workflow/WorkflowRunner.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,10 +32,20 @@ QStringList simAt(const QString& address)
              QStringLiteral("--class"), QStringLiteral("1024"), QStringLiteral("--kind"), QStringLiteral("LB") };
 }
 
-// A scale list line as the program writes it.
 QByteArray listLine(const QByteArray& department, const QByteArray& labelScale, const QByteArray& address, int row)
 {
-    return "\t" + department + "\t\t" + labelScale + "\t\t" + address + "\t\t\t\t\t\t" + QByteArray::number(row) + "\t0\t2026-01-01 00:00:00\t\r\n";
+    return scaleListLine(row, { .department = department, .labelScale = labelScale, .address = address });
+}
+
+// Takes the datagrams waiting at a socket and counts them.
+int takeDatagrams(QUdpSocket& socket)
+{
+    int datagrams = 0;
+    while (socket.hasPendingDatagrams()) {
+        socket.receiveDatagram();
+        ++datagrams;
+    }
+    return datagrams;
 }
 
 // Counts how often the serial port is opened.
@@ -67,14 +75,6 @@ private:
     std::atomic<int>& FOpens;
 };
 
-// A runner with the sinks a window would mirror.
-struct Runner {
-    TextStatusSink status;
-    ProgressModel progress;
-    RecordingInteraction interaction;
-    WorkflowRunner runner { status, progress, interaction };
-};
-
 } // namespace
 
 class TestNetworkTestEndToEnd : public QObject
@@ -90,11 +90,13 @@ private slots:
                           "[Comm]\r\nPort=3\r\nBaudRate=4\r\nCOM3 Device=" + FHome.filePath(QStringLiteral("pc")).toUtf8() + "\r\n"));
         LoadSystemSettings(FHome.path());
     }
+    // A test may lengthen the reply time-out for itself.
+    void cleanup() { IniFile(FHome.filePath(QStringLiteral("SYSTEM.CFG"))).eraseKey("Comm", "Retry delay"); }
 
     void cliTestsThreeScalesAndASilentAddress()
     {
         QTemporaryDir home;
-        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=100\r\n"));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=500\r\n"));
         const QString listPath = home.filePath(QStringLiteral("shop.L32"));
         QVERIFY(writeFile(listPath, listLine("Fruit", "LS-1", "127.0.0.2", 1) + listLine("Meat", "LS-2", "127.0.0.3", 2)
                                         + listLine("Fish", "LS-3", "127.0.0.4", 3) + listLine("Deli", "LS-4", "127.0.0.5", 4)));
@@ -108,35 +110,24 @@ private slots:
         QUdpSocket silent;
         QVERIFY(silent.bind(QHostAddress(QStringLiteral("127.0.0.5")), 5001));
 
-        QProcess cli;
-        QElapsedTimer clock;
-        clock.start();
-        cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("test-network"),
-                                                     QStringLiteral("--list"), listPath });
-        QVERIFY(cli.waitForFinished(20000));
-        const qint64 elapsed = clock.elapsed();
-        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
-        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        const CliRun run = runCli(home.path(), { QStringLiteral("test-network"), QStringLiteral("--list"), listPath });
+        const QString& out = run.out;
+        const QString& err = run.err;
         QCOMPARE(first.stop(), 0);
         QCOMPARE(second.stop(), 0);
         QCOMPARE(third.stop(), 0);
 
-        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(run.code, 1);
         QVERIFY2(err.contains(QStringLiteral("row 1 (127.0.0.2): O\nrow 2 (127.0.0.3): O\nrow 3 (127.0.0.4): O\nrow 4 (127.0.0.5): E\n")),
                  qPrintable(err));
-        // The silent address costs seven sends of 100 ms; everything else is quick.
-        QVERIFY2(elapsed >= 7 * 100 && elapsed < 7 * 100 + 2500, qPrintable(QString::number(elapsed)));
-        int datagrams = 0;
-        while (silent.hasPendingDatagrams()) {
-            silent.receiveDatagram();
-            ++datagrams;
-        }
-        QCOMPARE(datagrams, 7);
+        // The silent address got the connect and its six repeats; every scale that answered got
+        // its connect, capability read and disconnect once each, none repeated.
+        QCOMPARE(takeDatagrams(silent), 7);
         QCOMPARE(first.statistic(QStringLiteral("received")), 3);
+        QCOMPARE(second.statistic(QStringLiteral("received")), 3);
+        QCOMPARE(third.statistic(QStringLiteral("received")), 3);
 
-        QFile report(home.filePath(QStringLiteral("shop.Tst")));
-        QVERIFY(report.open(QIODevice::ReadOnly));
-        const QByteArray bytes = report.readAll();
+        const QByteArray bytes = readFile(home.filePath(QStringLiteral("shop.Tst")));
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         const QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -151,7 +142,7 @@ private slots:
         QCOMPARE(lines.last(), QString());
         // The text printed is the text of the status window, which the report holds.
         QCOMPARE(out, QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        QVERIFY(err.contains(QStringLiteral("file written: ") + report.fileName()));
+        QVERIFY(err.contains(QStringLiteral("file written: ") + home.filePath(QStringLiteral("shop.Tst"))));
     }
 
     void stopFromAnotherThreadEndsTheRunAfterTheCurrentScale()
@@ -167,22 +158,25 @@ private slots:
         list.Rows[0] = scaleRow("A", false, "a", "127.0.0.2");
         list.Rows[1] = scaleRow("B", false, "b", "127.0.0.5");
         list.Rows[2] = scaleRow("C", false, "c", "127.0.0.3");
-        Runner r;
+        RunnerHarness r;
+        // A wait for an answer lasts a minute here: a run that waited for the silent scale instead
+        // of ending its wait at the stop would not end in time.
+        IniFile settings(FHome.filePath(QStringLiteral("SYSTEM.CFG")));
+        QVERIFY(settings.writeInteger("Comm", "Retry delay", 60000));
         // The user stops while the link waits for the second scale's answer.
-        QElapsedTimer sinceStop;
+        bool stopped = false;
         QObject::connect(&silent, &QUdpSocket::readyRead, this, [&] {
-            if (!sinceStop.isValid()) {
-                sinceStop.start();
+            if (!stopped) {
+                stopped = true;
                 r.runner.requestStop();
             }
         });
         QSignalSpy finished(&r.runner, &WorkflowRunner::finished);
         QVERIFY(r.runner.start(std::make_shared<NetworkTestWorkflow>(list, work.path())));
-        QVERIFY(finished.wait(15000));
-        QVERIFY(sinceStop.isValid());
-        // Without the stop the silent scale alone would take 7 x 800 ms; the bound leaves room for a
-        // busy machine.
-        QVERIFY2(sinceStop.elapsed() < 2500, qPrintable(QString::number(sinceStop.elapsed())));
+        QVERIFY(finished.wait(40000));
+        QVERIFY(stopped);
+        // The connect reached the silent scale once and was not repeated.
+        QCOMPARE(takeDatagrams(silent), 1);
         QCOMPARE(first.stop(), 0);
         QCOMPARE(third.stop(), 0);
         QCOMPARE(r.status.rowState(1), QChar(u'O'));
@@ -212,7 +206,7 @@ private slots:
         list.Rows[1] = scaleRow("B", false, "b", "12345678");
         list.Rows[2] = scaleRow("C", false, "c", "127.0.33.3");
         QTemporaryDir work;
-        Runner r;
+        RunnerHarness r;
         std::atomic<int> opens { 0 };
         r.runner.setLinkFactory([&opens] {
             return std::make_unique<TPBusComm>(std::make_unique<CountingLine>(std::make_unique<SerialTransport>(), opens));

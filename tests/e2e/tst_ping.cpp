@@ -1,26 +1,15 @@
 #include "CliProcess.h"
 #include "PtyPair.h"
 #include "SimProcess.h"
-#include "TestPaths.h"
+#include "SimRecords.h"
+#include "TestFiles.h"
 
 #include "link/ScalePacket.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 // tessra-cli ping against tessra-scale-sim processes on 127.0.32.x and on a socat pty.
-namespace {
-
-bool writeSettings(const QString& home, const QByteArray& text)
-{
-    QFile file(home + QStringLiteral("/SYSTEM.CFG"));
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-} // namespace
-
 class TestPing : public QObject
 {
     Q_OBJECT
@@ -57,9 +46,8 @@ private slots:
         for (const QString& line : lines)
             QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + run.out));
         QVERIFY(run.out.contains(QStringLiteral("scale number: 2130714626")));
-        QFile file(transcript);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> packets = file.readAll().split('\n');
+        const QList<QByteArray> packets = transcriptLines(transcript);
+        QCOMPARE(packets.size(), 4);
         const QByteArray number = IntToBcd(2130714626, 8).toHex();
         QVERIFY(packets.first().startsWith("0e 00001 " + number));
         QVERIFY(packets.at(3).startsWith("0e 00002 " + number));
@@ -72,7 +60,7 @@ private slots:
         QTemporaryDir home;
         PtyPair pty(home.path());
         QVERIFY(pty.start());
-        QVERIFY(writeSettings(home.path(), "[Comm]\r\nPort=3\r\nBaudRate=4\r\nCOM3 Device=" + pty.pcSide().toUtf8() + "\r\n"));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nPort=3\r\nBaudRate=4\r\nCOM3 Device=" + pty.pcSide().toUtf8() + "\r\n"));
         SimProcess sim({ "--serial", pty.scaleSide(), "--serial-no", "12345678", "--class", "1024", "--kind", "LB" });
         QVERIFY(sim.start());
         const CliRun run = runCli(home.path(), { QStringLiteral("ping"), QStringLiteral("12345678") });
@@ -102,7 +90,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir home;
         if (!settings.isEmpty())
-            QVERIFY(writeSettings(home.path(), settings));
+            QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), settings));
         const CliRun run = runCli(home.path(), { QStringLiteral("ping"), address });
         QCOMPARE(run.code, exitCode);
         QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));

@@ -1,15 +1,31 @@
 #include "PtyPair.h"
 #include "SimProcess.h"
+#include "SimRecords.h"
 #include "TempHome.h"
 
 #include "config/IniFile.h"
 #include "config/SystemSettings.h"
 #include "diagnostics/PortDetector.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+// What the detector tells, taken on the test's thread through its event loop (the detector
+// signals from a thread of its own).
+struct DetectorSignals {
+    DetectorSignals(PortDetector& detector, QObject* context)
+    {
+        QObject::connect(&detector, &PortDetector::portTesting, context, [this](int port) { testing.append(port); });
+        QObject::connect(&detector, &PortDetector::portResult, context, [this](int port, bool found) { results.append({ port, found }); });
+        QObject::connect(&detector, &PortDetector::finished, context, [this](int port) { finished.append(port); });
+    }
+    QList<int> testing;
+    QList<QPair<int, bool>> results;
+    QList<int> finished;
+};
+
+} // namespace
 
 // Port detection against a simulated scale on a pseudo-terminal that SYSTEM.CFG names as COM2.
 // COM1 is a device that does not exist (no answer at once); COM3 and COM4 are never tried.
@@ -38,39 +54,34 @@ private slots:
         QVERIFY(scale.start());
 
         PortDetector detector;
-        QSignalSpy results(&detector, &PortDetector::portResult);
-        QSignalSpy finished(&detector, &PortDetector::finished);
+        DetectorSignals seen(detector, this);
         QVERIFY(detector.start(1234, 200, 0));
         QVERIFY(!detector.start(1234, 200, 0));
-        QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().first().toInt(), 2);
-        QCOMPARE(results.size(), 2);
-        QCOMPARE(results[0], (QList<QVariant> { 1, false }));
-        QCOMPARE(results[1], (QList<QVariant> { 2, true }));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.finished, QList<int> { 2 }, 20000);
+        QCOMPARE(seen.results, (QList<QPair<int, bool>> { { 1, false }, { 2, true } }));
 
         QVERIFY(scale.stop() == 0);
-        QFile transcript(FHome.file("transcript.txt"));
-        QVERIFY(transcript.open(QIODevice::ReadOnly));
         // The connect carried scale number 1234, least significant pair first.
-        QVERIFY(transcript.readLine().startsWith("0e 00001 34120000"));
+        const QList<QByteArray> transcript = transcriptLines(FHome.file("transcript.txt"));
+        QVERIFY(!transcript.isEmpty());
+        QVERIFY(transcript.first().startsWith("0e 00001 34120000"));
     }
 
     void stopEndsASearchAtOnce()
     {
         PtyPair line(FHome.path());
         QVERIFY(line.start());
-        // Nothing answers on COM2: the speed search would wait ten times 2 s there.
+        // Nothing answers on COM2, and each reply is waited for a minute: a search that waited
+        // there instead of ending its wait at the stop would not end in time.
         PortDetector detector;
-        QSignalSpy finished(&detector, &PortDetector::finished);
-        QSignalSpy testing(&detector, &PortDetector::portTesting);
-        QVERIFY(detector.start(1234, 2000, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(testing.size(), 2, 5000);
-        QElapsedTimer clock;
-        clock.start();
+        DetectorSignals seen(detector, this);
+        QVERIFY(detector.start(1234, 60000, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.testing.size(), 2, 10000);
         detector.stop();
-        QVERIFY(finished.wait(5000));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(finished.first().first().toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.finished, QList<int> { 0 }, 30000);
+        // COM2 was left without a result and COM3 was never tried.
+        QCOMPARE(seen.testing, (QList<int> { 1, 2 }));
+        QCOMPARE(seen.results, (QList<QPair<int, bool>> { { 1, false } }));
     }
 };
 

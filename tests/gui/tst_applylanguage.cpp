@@ -1,4 +1,5 @@
 #include "LanguageApply.h"
+#include "TestFiles.h"
 
 #include "config/CodePage.h"
 #include "config/IniFile.h"
@@ -149,13 +150,6 @@ const QByteArray kEnglishFile = "[SetFunForm]\r\n"
                                 "[ChildDlg]\r\n"
                                 "lblSleep.Caption=child translated\r\n";
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
-
 } // namespace
 
 class TestApplyLanguage : public QObject
@@ -197,7 +191,7 @@ void TestApplyLanguage::cleanup()
 void TestApplyLanguage::translatesEveryKindOfControl()
 {
     const QString path = FHome.filePath(QStringLiteral("tessra_en.lng"));
-    writeFile(path, kEnglishFile);
+    QVERIFY(writeFile(path, kEnglishFile));
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(FHome.filePath(QStringLiteral("TBOPEN.BMP")), "BMP"));
@@ -238,7 +232,7 @@ void TestApplyLanguage::translatesEveryKindOfControl()
 void TestApplyLanguage::leavesChildWindowsToThemselves()
 {
     const QString path = FHome.filePath(QStringLiteral("tessra_en.lng"));
-    writeFile(path, kEnglishFile);
+    QVERIFY(writeFile(path, kEnglishFile));
     Form form;
     const LanguageTable table(path, "_en");
     ApplyLanguage(&form.window, table);
@@ -250,7 +244,7 @@ void TestApplyLanguage::leavesChildWindowsToThemselves()
 void TestApplyLanguage::emptyCaptionStaysEmpty()
 {
     const QString path = FHome.filePath(QStringLiteral("tessra_en.lng"));
-    writeFile(path, kEnglishFile);
+    QVERIFY(writeFile(path, kEnglishFile));
     Form form;
     form.window.setWindowTitle(QString());
     ApplyLanguage(&form.window, LanguageTable(path, "_en"));
@@ -261,7 +255,7 @@ void TestApplyLanguage::emptyCaptionStaysEmpty()
 void TestApplyLanguage::escapedLineBreakShowsTwoLines()
 {
     const QString path = FHome.filePath(QStringLiteral("tessra_en.lng"));
-    writeFile(path, kEnglishFile);
+    QVERIFY(writeFile(path, kEnglishFile));
     Form form;
     const int oneLineHeight = form.twoLines->sizeHint().height();
     ApplyLanguage(&form.window, LanguageTable(path, "_en"));
@@ -272,8 +266,8 @@ void TestApplyLanguage::escapedLineBreakShowsTwoLines()
 void TestApplyLanguage::chineseFile()
 {
     const QString path = FHome.filePath(QStringLiteral("tessra_cn.lng"));
-    writeFile(path, "[SetFunForm]\r\nCaption=" + CodePage::textToGbk(u"功能设置") + "\r\nlblSleep.Caption="
-                        + CodePage::textToGbk(u"休眠时间:") + "\r\n");
+    QVERIFY(writeFile(path, "[SetFunForm]\r\nCaption=" + CodePage::textToGbk(u"功能设置") + "\r\nlblSleep.Caption="
+                        + CodePage::textToGbk(u"休眠时间:") + "\r\n"));
     CodePage::select({}, true);
     Form form;
     ApplyLanguage(&form.window, LanguageTable(path, "_cn"));
@@ -285,7 +279,7 @@ void TestApplyLanguage::chineseFile()
 void TestApplyLanguage::applyLanguageAll()
 {
     const QString path = FHome.filePath(QStringLiteral("tessra_en.lng"));
-    writeFile(path, kEnglishFile);
+    QVERIFY(writeFile(path, kEnglishFile));
     setProcessLanguage(std::make_shared<LanguageTable>(path, "_en"));
     Form form;
     QWidget other;
@@ -313,7 +307,7 @@ void TestApplyLanguage::withoutLanguageNothingChanges()
 void TestApplyLanguage::translatingTwiceChangesNothing()
 {
     const QString path = FHome.filePath(QStringLiteral("tessra_en.lng"));
-    writeFile(path, kEnglishFile);
+    QVERIFY(writeFile(path, kEnglishFile));
     Form form;
     const LanguageTable table(path, "_en");
     ApplyLanguage(&form.window, table);
@@ -348,7 +342,7 @@ void TestApplyLanguage::formFont()
     const QString cfg = FHome.filePath(QStringLiteral("SYSTEM.CFG"));
     QFile::remove(cfg);
     if (!systemCfg.isEmpty())
-        writeFile(cfg, systemCfg);
+        QVERIFY(writeFile(cfg, systemCfg));
 
     Form form;
     QFont keptFont(QStringLiteral("Courier"), 21);

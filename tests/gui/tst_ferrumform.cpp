@@ -542,7 +542,9 @@ private slots:
         form->actions().ViewLogFile->trigger();
         QCOMPARE(FOpened, QStringList { work("old.LOG") });
 
-        const QString today = work(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".LOG"));
+        // The day's log is the one the runs write, named by the day of the runs' clock.
+        form->statusText().setClock([] { return QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59)); });
+        const QString today = work(QStringLiteral("20260304.LOG"));
         FHome.write(QStringLiteral("work/") + QFileInfo(today).fileName(), "run\r\n");
         form->tray()->ViewLogFile->trigger();
         QCOMPARE(FOpened, (QStringList { work("old.LOG"), today }));

@@ -164,7 +164,8 @@ private slots:
             QSKIP("socat is not installed");
         PtyPair line(FHome.path());
         QVERIFY(line.start());
-        setSettings("[Comm]\r\nPort=4\r\nRetry delay=100\r\nCOM1 Device=" + FHome.file("none1").toUtf8() + "\r\nCOM2 Device="
+        // COM1 and COM2 do not open; the scale on COM3 answers at once, however long a reply may take.
+        setSettings("[Comm]\r\nPort=4\r\nRetry delay=1000\r\nCOM1 Device=" + FHome.file("none1").toUtf8() + "\r\nCOM2 Device="
                     + FHome.file("none2").toUtf8() + "\r\nCOM3 Device=" + line.pcSide().toUtf8() + "\r\n");
         SimProcess scale({ "--serial", line.scaleSide(), "--serial-no", "77343338", "--class", "1024", "--kind", "LB" });
         QVERIFY(scale.start());
@@ -173,7 +174,7 @@ private slots:
         dialog.show();
         UserDialogs::queueAnswer(true);
         dialog.startDetect();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.detecting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.detecting(), 30000);
         QCOMPARE(dialog.resultText(1), QStringLiteral("No scale found"));
         QCOMPARE(dialog.resultText(2), QStringLiteral("No scale found"));
         QCOMPARE(dialog.resultText(3), QStringLiteral("Scale found"));

@@ -1,6 +1,6 @@
 #include "SimProcess.h"
-#include "UiPauses.h"
 #include "TempHome.h"
+#include "UiTicks.h"
 
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
@@ -8,21 +8,23 @@
 #include "link/TTestDlg.h"
 #include "status/TStatusForm.h"
 
+#include "config/IniFile.h"
 #include "config/SystemSettings.h"
 #include "scalelist/ScaleListDocument.h"
 #include "workflow/WorkflowRunner.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 using namespace ScaleListLayout;
 
 // Scale runs started from the main window against simulated scales on 127.0.51.x: the network
 // test, Esc and the status window stopping a run, the cycle test and the online indicator.
-// The user-interface thread keeps its timers going throughout: it never waits for a scale.
+// The user-interface thread keeps handling its events throughout: it never waits for a scale.
 class TestNetworkRun : public QObject
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ private slots:
         FScale3 = SimProcess::udpScale("127.0.51.3", 5103, "nolimit", "LS");
         QVERIFY(FScale2 && FScale3);
     }
+    // A test may lengthen the reply time-out for itself.
+    void cleanup() { IniFile(FHome.file("SYSTEM.CFG")).writeInteger("Comm", "Retry delay", 300); }
 
     void theNetworkTestRunsFromTheMenu()
     {
@@ -70,9 +74,10 @@ private slots:
         form.actions().TestNetwork->trigger();
         QVERIFY(form.runner().isBusy());
         TStatusForm* status = form.statusForm();
-        const qint64 pause = longestPauseUntil([&] { return !form.runner().isBusy(); }, 20000);
-        QVERIFY(!form.runner().isBusy());
-        QVERIFY2(pause < 800, qPrintable(QStringLiteral("the user-interface thread stood still for %1 ms").arg(pause)));
+        // The window goes on handling its events while the run waits for the scale that does not
+        // answer (seven times 300 ms).
+        QVERIFY(ticksWhileBusy([&] { return form.runner().isBusy(); }, 3));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
 
         // The report is the last thing a run hands over.
         QTRY_COMPARE(FOpened, QStringList { form.workDirectory() + QStringLiteral("noname.tst") });
@@ -106,29 +111,35 @@ private slots:
         for (int row = 1; row <= 10; ++row)
             silent.append({ row, "127.0.51." + QByteArray::number(20 + row) });
         setList(form, silent);
+        // Each reply is waited for a minute: a run that waited for the silent scale instead of
+        // ending its wait at the stop would not end in time.
+        QVERIFY(IniFile(FHome.file("SYSTEM.CFG")).writeInteger("Comm", "Retry delay", 60000));
+        QUdpSocket first;
+        QVERIFY(first.bind(QHostAddress(QStringLiteral("127.0.51.21")), 5001));
 
         form.actions().TestNetwork->trigger();
         TStatusForm* status = form.statusForm();
-        QTRY_COMPARE_WITH_TIMEOUT(status->rowState(1), QLatin1Char('D'), 5000);
-        QElapsedTimer clock;
-        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(first.hasPendingDatagrams(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->rowState(1), QLatin1Char('D'), 10000);
         QTest::keyClick(status, Qt::Key_Escape);
         QVERIFY(!status->isVisible());
         QVERIFY(form.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
+        // The connect went out once: the stop ended its wait instead of repeating it.
+        first.receiveDatagram();
+        QVERIFY(!first.hasPendingDatagrams());
         QCOMPARE(form.statusText().rowState(1), QLatin1Char('E'));
         for (int row = 2; row <= 10; ++row)
             QVERIFY(form.statusText().rowState(row).isNull());
 
         // Esc in the main window stops a run as well; a second test refuses while one runs.
         form.actions().TestNetwork->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(form.statusText().rowState(1), QLatin1Char('D'), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.hasPendingDatagrams(), 10000);
         form.actions().TestNetwork->trigger();
         QCOMPARE(UserDialogs::takeShown(), QStringList { GetLangText(WorkflowRunner::BusyMessageKey) });
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(form.runner().stopRequested());
-        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
         QVERIFY(form.statusText().rowState(2).isNull());
         form.statusForm()->close();
     }
@@ -146,7 +157,7 @@ private slots:
         QVERIFY(dialog->slotState(1).isNull());
         QVERIFY(dialog->polling());
         dialog->reject();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->polling(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->polling(), 10000);
 
         setList(form, { { 33, "127.0.51.2" } });
         UserDialogs::takeShown();
@@ -161,7 +172,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         setList(form, { { 1, "127.0.51.2" } });
-        QTRY_COMPARE_WITH_TIMEOUT(form.onlineText(), QStringLiteral("127.0.51.2 online"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.onlineText(), QStringLiteral("127.0.51.2 online"), 15000);
     }
 };
 

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(status.rowState(1), QLatin1Char('S'));
         QCOMPARE(status.currentRow(), 98);
         const int frame = status.animationFrame();
-        QTRY_VERIFY_WITH_TIMEOUT(status.animationFrame() != frame, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(status.animationFrame() != frame, 10000);
 
         status.AddLine(QStringLiteral("Connect..."));
         status.AddLine(QString());

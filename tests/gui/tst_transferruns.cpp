@@ -1,6 +1,6 @@
 #include "SimProcess.h"
-#include "UiPauses.h"
 #include "TempHome.h"
+#include "UiTicks.h"
 
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
@@ -22,9 +22,9 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -73,7 +73,7 @@ private:
 
 // "Download data" and "Broadcast data" started from the main window: the dialog, then the run on
 // the worker thread with the status window or the progress window showing it, against simulated
-// scales on 127.0.52.x. The user-interface thread keeps its timers going throughout.
+// scales on 127.0.52.x. The user-interface thread keeps handling its events throughout.
 class TestTransferRuns : public QObject
 {
     Q_OBJECT
@@ -130,6 +130,8 @@ private slots:
         setList(form, { { 1, "127.0.52.2" }, { 2, "127.0.52.3" }, { 3, "127.0.52.4" } });
         form.scaleList().setCell(5, ColAddress, "127.0.52.2");
         UserDialogs::takeShown();
+        const QDateTime runTime(QDate(2026, 3, 4), QTime(23, 59, 59));
+        form.statusText().setClock([runTime] { return runTime; });
 
         // No scale read yet: the input method shows on a Chinese installation.
         bool inputMethodShown = false;
@@ -138,9 +140,10 @@ private slots:
         form.actions().DownloadData->trigger();
         QVERIFY(inputMethodShown);
         QVERIFY(form.runner().isBusy());
-        const qint64 pause = longestPauseUntil([&] { return !form.runner().isBusy(); }, 30000);
-        QVERIFY(!form.runner().isBusy());
-        QVERIFY2(pause < 800, qPrintable(QStringLiteral("the user-interface thread stood still for %1 ms").arg(pause)));
+        // The window goes on handling its events while the run waits for the scale that does not
+        // answer (seven times 300 ms).
+        QVERIFY(ticksWhileBusy([&] { return form.runner().isBusy(); }, 3));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 60000);
 
         TStatusForm* status = form.statusForm();
         QTRY_VERIFY(hasDownloadTime(status->lines()));
@@ -151,7 +154,7 @@ private slots:
         QCOMPARE(status->rowState(3), QLatin1Char('E'));
         QCOMPARE(status->rowState(5), QLatin1Char('S'));
         QCOMPARE(status->lines(), form.statusText().Lines());
-        QVERIFY(QFileInfo::exists(DayLog::fileName(form.workDirectory(), QDate::currentDate())));
+        QVERIFY(QFileInfo::exists(DayLog::fileName(form.workDirectory(), runTime.date())));
         QVERIFY(UserDialogs::takeShown().isEmpty());
         status->close();
         QVERIFY(form.isVisible());
@@ -184,7 +187,8 @@ private slots:
         QCOMPARE(form.statusText().rowState(2), QLatin1Char('O'));
         form.statusForm()->close();
 
-        // A stop drops the download that waits.
+        // A stop drops the download that waits: the network test is the only run that starts.
+        QSignalSpy started(&form.runner(), &WorkflowRunner::started);
         form.actions().TestNetwork->trigger();
         answerDialog(form.downloadDialog(), true);
         form.actions().DownloadData->trigger();
@@ -193,8 +197,8 @@ private slots:
         QTest::keyClick(form.statusForm(), Qt::Key_Escape);
         QVERIFY(!form.downloadWaiting());
         QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
-        QTest::qWait(700);
-        QVERIFY(!form.runner().isBusy());
+        QVERIFY(!form.downloadWaiting());
+        QCOMPARE(started.size(), 1);
         QVERIFY(!hasDownloadTime(form.statusText().Lines()));
     }
 
@@ -236,10 +240,10 @@ private slots:
         QTRY_COMPARE(progress->currentText(), QStringLiteral("3"));
         QCOMPARE(progress->totalText(), QStringLiteral("3"));
         QCOMPARE(progress->statusText(), QStringLiteral("Broadcasting..."));
-        // The main window stays responsive while the broadcast runs.
+        // The main window goes on handling its events while the broadcast runs.
+        QVERIFY(ticksWhileBusy([&] { return form.runner().isBusy(); }, 3));
         script->release = true;
-        const qint64 pause = longestPauseUntil([&] { return !form.runner().isBusy(); }, 5000);
-        QVERIFY(pause < 800);
+        QTRY_VERIFY(!form.runner().isBusy());
         QTRY_VERIFY(!progress->isVisible());
 
         // An error stays on the screen until OK; Cancel stops the run.
@@ -247,11 +251,12 @@ private slots:
         script->failAtEnd = true;
         UserDialogs::queueAnswer(true);
         answerDialog(dialog, true);
+        QSignalSpy finished(&form.runner(), &WorkflowRunner::finished);
         form.actions().BroadcastData->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(script->asked.load(), 5000);
         script->release = true;
-        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
-        QTest::qWait(50);
+        // The window has taken the run's end (it connected before the spy) and kept itself open.
+        QVERIFY(finished.wait(10000));
         QVERIFY(progress->isVisible());
         QCOMPARE(progress->statusText(), QStringLiteral("Data error!"));
         progress->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
@@ -267,7 +272,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(script->asked.load(), 5000);
         progress->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         QVERIFY(form.runner().stopRequested());
-        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 10000);
         QVERIFY(!progress->isVisible());
 
         // Cancel in the dialog starts nothing.

@@ -1,5 +1,6 @@
 #include "ScaleBus.h"
 #include "ScaleDevice.h"
+#include "ScaleRequests.h"
 #include "SimOptions.h"
 #include "SimulatedBus.h"
 #include "SimulatedScale.h"
@@ -15,11 +16,6 @@
 // in a broadcast counts its packets, and failure modes can strike one scale alone. Also the
 // command line that sets such a bus up.
 namespace {
-
-QByteArray connectPacket(qint32 number)
-{
-    return ScalePacket::build(0x0E, 1, IntToBcd(number, 8));
-}
 
 QByteArray broadcastConnect(const QList<qint32>& listed)
 {

@@ -1,15 +1,16 @@
 #include "FaultPlan.h"
 #include "FrameAssembler.h"
 #include "ScaleDevice.h"
+#include "ScaleRequests.h"
 #include "SimulatedScale.h"
 #include "StateDirectory.h"
+#include "TestFiles.h"
 #include "Transcript.h"
 
 #include "link/ScaleCapabilities.h"
 #include "link/ScalePacket.h"
 #include "link/SerialFrame.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,11 +20,6 @@ Q_DECLARE_METATYPE(ScaleConfig)
 namespace {
 
 constexpr qint32 SerialNo = 12345678;
-
-QByteArray connectPacket(qint32 number)
-{
-    return ScalePacket::build(0x0E, 1, IntToBcd(number, 8));
-}
 
 QByteArray pageRequest(quint16 page, int bank = 0)
 {
@@ -410,10 +406,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        QFile out(dir.filePath(file));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
-        out.close();
+        QVERIFY(writeFile(dir.filePath(file), content));
         ScaleData data;
         QString error;
         QVERIFY(!StateDirectory::load(dir.path(), data, &error));

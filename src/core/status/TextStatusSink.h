@@ -47,6 +47,8 @@ public:
     // The row whose mark was set last (0 before any).
     int currentRow() const;
     QString dayLogPath() const;
+    // The time by the sink's clock: the day whose log the runs append to.
+    QDateTime now() const;
 
 signals:
     void runStarted();
@@ -55,7 +57,6 @@ signals:
     void rowStateChanged(int row, QChar state);
 
 private:
-    QDateTime now() const;
     void emitAdded(const QStringList& lines);
 
     mutable QMutex FMutex;

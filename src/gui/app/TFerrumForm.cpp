@@ -681,7 +681,7 @@ void TFerrumForm::putFileIntoCell(GridPosition at, const QString& name)
 
 QString TFerrumForm::todaysLog() const
 {
-    return DayLog::fileName(FWorkDirectory, QDate::currentDate());
+    return DayLog::fileName(FWorkDirectory, FStatusSink.now().date());
 }
 
 void TFerrumForm::viewLogFile()

@@ -5,10 +5,10 @@
 #include "config/SystemSettings.h"
 #include "config/TextRules.h"
 
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -22,21 +22,6 @@ namespace {
 QByteArray gbk(const char* utf8)
 {
     return CodePage::textToGbk(QString::fromUtf8(utf8));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
 }
 
 QString shippedPath(const QString& name)
@@ -209,7 +194,7 @@ void TestLanguageTable::getLangText()
     QTemporaryDir home;
     const QString path = home.filePath(LanguageTable::fileName(suffix));
     if (!file.isEmpty())
-        writeAll(path, file);
+        QVERIFY(writeFile(path, file));
     CodePage::select({}, LanguageTable::isChineseSuffix(suffix));
     const LanguageTable table(path, suffix);
     QCOMPARE(table.GetLangText(key), expected);
@@ -221,7 +206,7 @@ void TestLanguageTable::processGetLangText()
 
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("tessra_en.lng"));
-    writeAll(path, "[Strings]\r\nsButtonOK=Okay\r\n");
+    QVERIFY(writeFile(path, "[Strings]\r\nsButtonOK=Okay\r\n"));
     setProcessLanguage(std::make_shared<LanguageTable>(path, "_en"));
     QCOMPARE(GetLangText("sButtonOK"), QStringLiteral("Okay"));
     QCOMPARE(GetLangText("sUnknown"), QStringLiteral("sUnknown"));
@@ -282,7 +267,7 @@ void TestLanguageTable::fillDefaults()
     QTemporaryDir home;
     const QString path = home.filePath(LanguageTable::fileName(suffix));
     if (!file.isEmpty())
-        writeAll(path, file);
+        QVERIFY(writeFile(path, file));
     CodePage::select({}, LanguageTable::isChineseSuffix(suffix));
     LanguageTable table(path, suffix);
     table.FillLanguageDefaults();
@@ -295,7 +280,7 @@ void TestLanguageTable::fillDefaults()
         if (line.contains("kept"))
             foreignLines.append(line);
     }
-    QVERIFY(isSubsequence(foreignLines, fileLines(readAll(path))));
+    QVERIFY(isSubsequence(foreignLines, fileLines(readFile(path))));
 }
 
 void TestLanguageTable::fillDefaultsCompletesAnEmptyFile_data()
@@ -321,9 +306,9 @@ void TestLanguageTable::fillDefaultsCompletesAnEmptyFile()
         QVERIFY2(written.valueExists(entry.section, entry.key), id.constData());
         QVERIFY2(written.readString(entry.section, entry.key) == expectedFileValue(entry, chinese), id.constData());
     }
-    const QByteArray first = readAll(path);
+    const QByteArray first = readFile(path);
     table.FillLanguageDefaults();
-    QCOMPARE(readAll(path), first);
+    QCOMPARE(readFile(path), first);
 }
 
 void TestLanguageTable::label34Repair_data()
@@ -350,7 +335,7 @@ void TestLanguageTable::label34Repair()
 
     QTemporaryDir home;
     const QString path = home.filePath(LanguageTable::fileName(suffix));
-    writeAll(path, "[SetFunForm]\r\nLabel34.Caption=" + before + "\r\n");
+    QVERIFY(writeFile(path, "[SetFunForm]\r\nLabel34.Caption=" + before + "\r\n"));
     CodePage::select({}, LanguageTable::isChineseSuffix(suffix));
     LanguageTable table(path, suffix);
     table.FillLanguageDefaults();
@@ -469,9 +454,9 @@ void TestLanguageTable::shippedFile()
     QFETCH(QString, name);
     QFETCH(bool, chinese);
     const QString path = shippedPath(name);
-    const QByteArray data = readAll(path);
+    const QByteArray data = readFile(path);
     QVERIFY2(!data.isEmpty(), qPrintable(path));
-    QCOMPARE(readAll(QStringLiteral(":/lang/") + name), data);
+    QCOMPARE(readFile(QStringLiteral(":/lang/") + name), data);
 
     QVERIFY(data.endsWith("\r\n"));
     for (qsizetype i = 0; i < data.size(); ++i) {
@@ -556,16 +541,16 @@ void TestLanguageTable::firstStart()
 
     QTemporaryDir home;
     if (!systemCfg.isEmpty())
-        writeAll(home.filePath(QStringLiteral("SYSTEM.CFG")), systemCfg);
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), systemCfg));
     const QString path = home.filePath(fileName);
 
     const SystemSettings first = SystemSettings::load(home.path());
     QCOMPARE(QFileInfo(first.LanguageFile).fileName(), fileName);
     QCOMPARE(first.MainCaption, QByteArray("TESSRA"));
-    const QByteArray afterFirst = readAll(path);
+    const QByteArray afterFirst = readFile(path);
     QVERIFY(!afterFirst.isEmpty());
     if (!shipped.isEmpty())
-        QCOMPARE(afterFirst, readAll(shippedPath(shipped)));
+        QCOMPARE(afterFirst, readFile(shippedPath(shipped)));
 
     const IniFile file(path);
     for (const LanguageDefault& entry : builtInLanguageDefaults()) {
@@ -579,7 +564,7 @@ void TestLanguageTable::firstStart()
     }
 
     SystemSettings::load(home.path());
-    QCOMPARE(readAll(path), afterFirst);
+    QCOMPARE(readFile(path), afterFirst);
 }
 
 void TestLanguageTable::badInput_data()
@@ -610,14 +595,14 @@ void TestLanguageTable::badInput()
 
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("tessra_en.lng"));
-    writeAll(path, file);
+    QVERIFY(writeFile(path, file));
     CodePage::select({}, false);
     LanguageTable table(path, "_en");
     QCOMPARE(table.GetLangText("sKnown"), QStringLiteral("value"));
     QCOMPARE(table.GetLangText("sMissing"), QStringLiteral("sMissing"));
 
     table.FillLanguageDefaults();
-    const QByteArray after = readAll(path);
+    const QByteArray after = readFile(path);
     QVERIFY(isSubsequence(fileLines(file), fileLines(after)));
     QCOMPARE(table.GetLangText("sKnown"), QStringLiteral("value"));
     QCOMPARE(table.GetLangText("sButtonOK"), QStringLiteral("Ok"));

@@ -1,8 +1,9 @@
+#include "TestFiles.h"
+
 #include "config/IniFile.h"
 #include "config/WorkDirectory.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,9 +32,7 @@ private slots:
         QTemporaryDir dir;
         const QString program = dir.filePath(QStringLiteral("program"));
         QVERIFY(QDir().mkpath(program + QStringLiteral("/shop/data")));
-        QFile file(program + QStringLiteral("/shop/list.L32"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(writeFile(program + QStringLiteral("/shop/list.L32"), {}));
         IniFile settings(program + QStringLiteral("/SYSTEM.CFG"));
         setting.replace("@", dir.path().toUtf8());
         if (!setting.isEmpty())

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "TestFiles.h"
+
 #include "config/SystemSettings.h"
 #include "function/FunctionFiles.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,20 +17,13 @@ public:
 
     explicit FunctionTestHome(const QByteArray& systemCfg = {})
     {
-        QFile file(dir.filePath(QStringLiteral("SYSTEM.CFG")));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(systemCfg);
-        file.close();
+        writeFile(path(QStringLiteral("SYSTEM.CFG")), systemCfg);
         settings = SystemSettings::load(dir.path());
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    QByteArray readFile(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray readFile(const QString& name) const { return ::readFile(path(name)); }
 
     // FUNCTION.USR as PrepareFunction writes it; empty when it was not written.
     QByteArray build(const QByteArray& section = {}, bool factory = false, const TCustomBarcode& barcode = {})

@@ -298,13 +298,11 @@ private slots:
     void fileReplacedAtomically()
     {
         FunctionTestHome home;
-        QFile old(home.path(QStringLiteral("function.usr")));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("stale data of an earlier build, longer than the packet itself will be ..."
-                  "................................................................................"
-                  "................................................................................"
-                  "................................................................................");
-        old.close();
+        QVERIFY(writeFile(home.path(QStringLiteral("function.usr")),
+                          "stale data of an earlier build, longer than the packet itself will be ..."
+                          "................................................................................"
+                          "................................................................................"
+                          "................................................................................"));
         const PrepareFunctionResult result = PrepareFunction(home.settings, {}, false, home.clock(), {});
         QVERIFY(result.written);
         QCOMPARE(QFileInfo(result.path).fileName(), QStringLiteral("function.usr"));

@@ -11,6 +11,7 @@
 
 #include "RecordingProgressSink.h"
 #include "TempHome.h"
+#include "TestImageSettings.h"
 
 #include <QDir>
 #include <QTest>
@@ -19,9 +20,7 @@ namespace {
 
 ImageSettings settingsFor(const TempHome& home)
 {
-    ImageSettings s;
-    s.programFolder = home.path();
-    return s;
+    return chineseImageSettings(home.path());
 }
 
 QByteArray render(const ImageSettings& settings, int number)

@@ -11,6 +11,7 @@
 
 #include "RecordingProgressSink.h"
 #include "TempHome.h"
+#include "TestImageSettings.h"
 
 #include <QTest>
 
@@ -18,8 +19,7 @@ namespace {
 
 ImageSettings settingsFor(const TempHome& home)
 {
-    ImageSettings s;
-    s.programFolder = home.path();
+    ImageSettings s = chineseImageSettings(home.path());
     s.dbcsFaceName = "WenQuanYi Zen Hei";
     return s;
 }

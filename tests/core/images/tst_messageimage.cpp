@@ -13,6 +13,7 @@
 #include "images/TPLUMSG.h"
 
 #include "TempHome.h"
+#include "TestImageSettings.h"
 
 #include <QFile>
 #include <QTest>
@@ -21,10 +22,7 @@ namespace {
 
 ImageSettings settingsFor(const TempHome& home)
 {
-    ImageSettings s;
-    s.programFolder = home.path();
-    s.languageCode = "ENGLISH";
-    return s;
+    return englishImageSettings(home.path());
 }
 
 ImageTarget extendedTarget()

@@ -12,6 +12,7 @@
 #include "config/TextRules.h"
 
 #include "TempHome.h"
+#include "TestImageSettings.h"
 #include "TestPaths.h"
 
 #include <QFile>
@@ -22,9 +23,7 @@ namespace {
 
 ImageSettings settingsFor(const TempHome& home)
 {
-    ImageSettings s;
-    s.programFolder = home.path();
-    s.languageCode = "ENGLISH";
+    ImageSettings s = englishImageSettings(home.path());
     s.isShowDisDecPoint = false;
     return s;
 }

@@ -10,19 +10,15 @@
 #include "config/CodePage.h"
 
 #include "TempHome.h"
-#include "TestPaths.h"
+#include "TestImageSettings.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
 
 ImageSettings chineseSettings(const TempHome& home)
 {
-    ImageSettings s;
-    s.programFolder = home.path();
-    s.languageCode = "CHINESE";
-    s.area = "CHINA";
+    ImageSettings s = chineseImageSettings(home.path());
     s.isShowDisDecPoint = false;
     s.dbcsFaceName = "WenQuanYi Zen Hei";
     return s;
@@ -39,14 +35,6 @@ quint16 gbk(const char16_t* text)
 {
     const QByteArray bytes = CodePage::textToGbk(QStringView(text));
     return static_cast<quint16>(static_cast<unsigned char>(bytes[0]) * 256 + static_cast<unsigned char>(bytes[1]));
-}
-
-QList<quint16> fixtureList()
-{
-    QFile file(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/LFZK.DAT"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return LfzkList::parse(file.readAll());
 }
 
 // The GB2312 level-1 characters from 0xB0A1 on, none of which is in the fixture list.
@@ -69,8 +57,8 @@ private slots:
     void lfzkListFromBytes()
     {
         QCOMPARE(LfzkList::parse(QByteArray("\xB5\xC4\r\nA\x80\xB5\xC4\xD2", 9)), (QList<quint16> { 0xB5C4, 0xB5C4 }));
-        QCOMPARE(fixtureList().size(), 10);
-        QCOMPARE(fixtureList()[5], gbk(u"了"));
+        QCOMPARE(fixtureLfzkList().size(), 10);
+        QCOMPARE(fixtureLfzkList()[5], gbk(u"了"));
     }
 
     void codes_data()
@@ -96,7 +84,7 @@ private slots:
         TempHome home;
         ImageSettings s = chineseSettings(home);
         s.fullCode = fullCode;
-        ScaleCodes codes(fixtureList(), s, targetOf(PluClass(pluClass)));
+        ScaleCodes codes(fixtureLfzkList(), s, targetOf(PluClass(pluClass)));
         const quint16 c = gbk(reinterpret_cast<const char16_t*>(character.utf16()));
         QCOMPARE(int(codes.codeFor(c)), code);
         QCOMPARE(codes.characterFor(quint16(code)), c);
@@ -106,7 +94,7 @@ private slots:
     void sameUnknownCharacterOneGlyph()
     {
         TempHome home;
-        ScaleCodes codes(fixtureList(), chineseSettings(home), targetOf(PluClass::Plu5120));
+        ScaleCodes codes(fixtureLfzkList(), chineseSettings(home), targetOf(PluClass::Plu5120));
         QCOMPARE(codes.codeFor(gbk(u"猫")), quint16(0xB346));
         QCOMPARE(codes.codeFor(gbk(u"狗")), quint16(0xB347));
         QCOMPARE(codes.codeFor(gbk(u"猫")), quint16(0xB346));
@@ -121,7 +109,7 @@ private slots:
     void continuesTheScalesUserFont()
     {
         TempHome home;
-        ScaleCodes codes(fixtureList(), chineseSettings(home), targetOf(PluClass::Plu5120));
+        ScaleCodes codes(fixtureLfzkList(), chineseSettings(home), targetOf(PluClass::Plu5120));
         codes.adoptUserFont({ gbk(u"猫"), gbk(u"狗") }, QByteArray(144 % 256, 'g'));
         QCOMPARE(codes.codeFor(gbk(u"狗")), quint16(0xB347));
         QCOMPARE(codes.codeFor(gbk(u"鱼")), quint16(0xB348));
@@ -201,7 +189,7 @@ private slots:
 
     void referenceLines()
     {
-        const QList<quint16> list = fixtureList();
+        const QList<quint16> list = fixtureLfzkList();
         QCOMPARE(LfzkList::referenceLine(gbk(u"了"), list, false), CodePage::textToGbk(u"了") + "0005");
         QCOMPARE(LfzkList::referenceLine(gbk(u"的"), list, true), CodePage::textToGbk(u"的") + "2136");
         QCOMPARE(LfzkList::referenceLine(gbk(u"猫"), list, false), CodePage::textToGbk(u"猫") + "????");

@@ -9,7 +9,7 @@
 #include "config/CodePage.h"
 
 #include "TempHome.h"
-#include "TestPaths.h"
+#include "TestImageSettings.h"
 
 #include <QFile>
 #include <QTest>
@@ -18,18 +18,9 @@ namespace {
 
 ImageSettings chineseSettings(const TempHome& home)
 {
-    ImageSettings s;
-    s.programFolder = home.path();
-    s.languageCode = "CHINESE";
-    s.area = "CHINA";
+    ImageSettings s = chineseImageSettings(home.path());
     s.isShowDisDecPoint = false;
     return s;
-}
-
-QList<quint16> fixtureList()
-{
-    QFile file(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/LFZK.DAT"));
-    return file.open(QIODevice::ReadOnly) ? LfzkList::parse(file.readAll()) : QList<quint16>();
 }
 
 // Three GBK characters outside GB2312 (first bytes 0x81..0xA0 or second bytes below 0xA1).
@@ -74,7 +65,7 @@ private slots:
         s.userWeightUnits[24] = CodePage::textToGbk(u"元");
         ImageTarget t;
         t.pluClass = PluClass(pluClass);
-        const QByteArray image = SmallImages::units(s, t, fixtureList());
+        const QByteArray image = SmallImages::units(s, t, fixtureLfzkList());
         QCOMPARE(image.size(), 261);
         QCOMPARE(image.left(3), QByteArray("\x0A\xF8\x00", 3));
         const QByteArray data = image.mid(3, 256);

@@ -7,6 +7,7 @@
 #include "images/TRebatefile.h"
 
 #include "TempHome.h"
+#include "TestImageSettings.h"
 
 #include <QTest>
 
@@ -14,10 +15,7 @@ namespace {
 
 ImageSettings settingsFor(const TempHome& home)
 {
-    ImageSettings s;
-    s.programFolder = home.path();
-    s.languageCode = "ENGLISH";
-    return s;
+    return englishImageSettings(home.path());
 }
 
 // LFCode, item code, -, price, -, -, label number, shelf time, -, -, by count, barcode flag, -, name,

@@ -1,7 +1,8 @@
+#include "TestFiles.h"
+
 #include "config/IniFile.h"
 #include "link/SerialPortName.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,11 +32,9 @@ private slots:
         QFETCH(QString, commName);
         QFETCH(QString, device);
         QTemporaryDir home;
-        QFile file(home.filePath(QStringLiteral("SYSTEM.CFG")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Comm]\r\nCOM3 Device=/dev/ttyUSB0\r\nCOM2 Device=\r\n");
-        file.close();
-        const IniFile settings(file.fileName());
+        const QString path = home.filePath(QStringLiteral("SYSTEM.CFG"));
+        QVERIFY(writeFile(path, "[Comm]\r\nCOM3 Device=/dev/ttyUSB0\r\nCOM2 Device=\r\n"));
+        const IniFile settings(path);
         QCOMPARE(serialDeviceName(commName, &settings), device);
     }
 };

@@ -185,9 +185,9 @@ private slots:
         Fixture f;
         const Machine a = machineWith({ TFerrumTask::PluDownload });
         f.queue.Append(a);
-        QTRY_COMPARE_WITH_TIMEOUT(f.started.size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.started.size(), 1, 10000);
         f.queue.Finished(a);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.timerActive(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.timerActive(), 10000);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ScaleListLine.h"
 #include "TempHome.h"
 #include "scalelist/ScaleListFile.h"
 #include "scalelist/TMachineList.h"
@@ -9,15 +10,6 @@
 namespace {
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 30, 15));
-
-// A line as the program writes it: 11 texts, row number, task flag, date, each ended by a TAB.
-QByteArray listLine(const QList<QByteArray>& texts, int rowNo)
-{
-    QByteArray line;
-    for (int i = 0; i < 11; ++i)
-        line += texts.value(i) + '\t';
-    return line + QByteArray::number(rowNo) + "\t0\t2024-01-01 08:00:00\t\r\n";
-}
 
 QStringList columnsOf(const TFerrumMachine& machine)
 {
@@ -121,7 +113,7 @@ private slots:
         TempHome home;
         QByteArray content;
         for (int i = 1; i <= 500; ++i)
-            content += listLine({ "", "D" + QByteArray::number(i) }, i);
+            content += scaleListLine(i, { .department = "D" + QByteArray::number(i) });
         home.write("long.L32", content);
         TMachineList list;
         QVERIFY(list.Load(home.file("long.L32"), kNow));
@@ -159,7 +151,7 @@ private slots:
         QFETCH(int, line);
         QFETCH(QByteArray, key);
         TempHome home;
-        home.write("good.L32", listLine({ "Y", "Kept" }, 1));
+        home.write("good.L32", scaleListLine(1, { .departmentMark = "Y", .department = "Kept" }));
         home.write("bad.L32", content);
         TMachineList list;
         QVERIFY(list.Load(home.file("good.L32"), kNow));
@@ -237,7 +229,7 @@ private slots:
     void saveRewritesTheWholeFile()
     {
         TempHome home;
-        home.write("list.L32", listLine({ "Y", "Old" }, 1) + listLine({ "", "Old2" }, 2));
+        home.write("list.L32", scaleListLine(1, { .departmentMark = "Y", .department = "Old" }) + scaleListLine(2, { .department = "Old2" }));
         TMachineList list;
         list.setProgramDirectory(home.path());
         list.SetRow("1", ScaleRow(), kNow);

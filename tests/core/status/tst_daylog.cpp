@@ -1,9 +1,11 @@
+#include "TestFiles.h"
+
 #include "config/CodePage.h"
 #include "status/DayLog.h"
 #include "status/TextStatusSink.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,19 +16,6 @@
 namespace {
 
 const QByteArray Mark("\xEF\xBB\xBF");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
@@ -49,17 +38,17 @@ private slots:
         sink.BeginRun();
         sink.AddLine(QStringLiteral("Déjà vu 秤"));
         QVERIFY(sink.WriteDayLog());
-        QCOMPARE(readAll(path), Mark + QStringLiteral("Déjà vu 秤\r\n").toUtf8());
+        QCOMPARE(readFile(path), Mark + QStringLiteral("Déjà vu 秤\r\n").toUtf8());
 
         now = now.addSecs(3600);
         sink.BeginRun();
         sink.AddLine(QStringLiteral("second\r\nrun"));
         QVERIFY(sink.WriteDayLog());
-        QCOMPARE(readAll(path), Mark + QStringLiteral("Déjà vu 秤\r\nsecond\r\nrun\r\n").toUtf8());
+        QCOMPARE(readFile(path), Mark + QStringLiteral("Déjà vu 秤\r\nsecond\r\nrun\r\n").toUtf8());
 
         now = now.addDays(1);
         QVERIFY(sink.WriteDayLog());
-        QCOMPARE(readAll(QDir(work.path()).filePath(QStringLiteral("20261211.LOG"))), Mark + "second\r\nrun\r\n");
+        QCOMPARE(readFile(QDir(work.path()).filePath(QStringLiteral("20261211.LOG"))), Mark + "second\r\nrun\r\n");
     }
 
     void logOfAnOlderProgramBecomesUtf8_data()
@@ -77,19 +66,19 @@ private slots:
         QFETCH(QString, text);
         QTemporaryDir work;
         const QString path = work.filePath(QStringLiteral("20261210.LOG"));
-        writeAll(path, old);
+        QVERIFY(writeFile(path, old));
         QVERIFY(DayLog::append(path, { QStringLiteral("new") }));
-        QCOMPARE(readAll(path), Mark + (text + QStringLiteral("new\r\n")).toUtf8());
+        QCOMPARE(readFile(path), Mark + (text + QStringLiteral("new\r\n")).toUtf8());
     }
 
     void logNamedInAnotherCaseIsTaken()
     {
         QTemporaryDir work;
-        writeAll(work.filePath(QStringLiteral("20261210.log")), Mark + "one\r\n");
+        QVERIFY(writeFile(work.filePath(QStringLiteral("20261210.log")), Mark + "one\r\n"));
         const QString path = DayLog::fileName(work.path(), QDate(2026, 12, 10));
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("20261210.log"));
         QVERIFY(DayLog::append(path, { QStringLiteral("two") }));
-        QCOMPARE(readAll(path), Mark + "one\r\ntwo\r\n");
+        QCOMPARE(readFile(path), Mark + "one\r\ntwo\r\n");
     }
 
     void addDayLogLineCreatesAndAppends()
@@ -101,7 +90,7 @@ private slots:
         sink.AddLine(QStringLiteral("not in the log"));
         QVERIFY(sink.AddDayLogLine(QStringLiteral("Schedule: download PLU")));
         QVERIFY(sink.AddDayLogLine(QStringLiteral("Schedule: upload account")));
-        QCOMPARE(readAll(work.filePath(QStringLiteral("20260203.LOG"))),
+        QCOMPARE(readFile(work.filePath(QStringLiteral("20260203.LOG"))),
                  Mark + "Schedule: download PLU\r\nSchedule: upload account\r\n");
     }
 
@@ -131,7 +120,7 @@ private slots:
         std::thread second(writer, 'b');
         first.join();
         second.join();
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = readFile(path);
         QVERIFY(bytes.startsWith(Mark));
         const QList<QByteArray> lines = bytes.mid(Mark.size()).split('\n');
         QCOMPARE(lines.size(), 401);

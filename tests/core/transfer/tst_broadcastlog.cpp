@@ -4,7 +4,6 @@
 #include "transfer/BroadcastLog.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,10 +32,7 @@ private slots:
     {
         // The English texts a shop gets: the built-in ones and the shipped communication error.
         const QString path = FDir.filePath(QStringLiteral("tessra_en.lng"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Strings]\r\nsCommunicateError=Communication error!\r\n");
-        file.close();
+        QVERIFY(writeFile(path, "[Strings]\r\nsCommunicateError=Communication error!\r\n"));
         auto table = std::make_shared<LanguageTable>(path, "_en");
         table->FillLanguageDefaults();
         setProcessLanguage(table);
@@ -98,10 +94,7 @@ private slots:
     void firstPassStartsTheLogOthersAppend()
     {
         const QString path = FDir.filePath(QStringLiteral("BROADCST.LOG"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an earlier run\r\n");
-        old.close();
+        QVERIFY(writeFile(path, "an earlier run\r\n"));
         QString error;
         QVERIFY(BroadcastLog::write(path, { QString(), QStringLiteral("pass 0") }, true, &error));
         QVERIFY(BroadcastLog::write(path, { QString(), QStringLiteral("pass 1") }, false, &error));

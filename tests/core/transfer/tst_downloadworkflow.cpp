@@ -122,9 +122,7 @@ private slots:
         QVERIFY(QDir().mkpath(FFolder));
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FFolder + QStringLiteral("withmsg.TXP")));
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FFolder + QStringLiteral("nomsg.TXP")));
-        QFile msg(FFolder + QStringLiteral("withmsg.MSG"));
-        QVERIFY(msg.open(QIODevice::WriteOnly));
-        msg.write("Fresh\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        QVERIFY(writeFile(FFolder + QStringLiteral("withmsg.MSG"), "Fresh\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
     }
 
     void aScaleWithoutMessagesGetsNoMessageImageOfAnother()
@@ -191,10 +189,7 @@ private slots:
         harness.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
-        QFile junk(FFolder + QStringLiteral("junk.PLU"));
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write(QByteArray(300, 'Z'));
-        junk.close();
+        QVERIFY(writeFile(FFolder + QStringLiteral("junk.PLU"), QByteArray(300, 'Z')));
         ScaleListSnapshot list;
         list.Rows[0] = rowWithPlu("A", "1001", "junk.PLU");
         DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder));

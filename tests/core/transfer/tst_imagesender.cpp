@@ -1,11 +1,11 @@
 #include "FakeScaleLine.h"
 #include "RecordingStatusSink.h"
+#include "TestFiles.h"
 
 #include "link/ScaleNumber.h"
 #include "transfer/ImageSender.h"
 #include "transfer/ImageTable.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,12 +49,7 @@ struct Connected {
         link->OpenLink(true, QByteArray(), 0);
         link->Connect(DefaultScaleNo);
     }
-    void write(const char* name, const QByteArray& bytes)
-    {
-        QFile file(folder.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void write(const char* name, const QByteArray& bytes) { QVERIFY(writeFile(folder.filePath(QLatin1String(name)), bytes)); }
     ImageSender sender() { return ImageSender(*link, scale, map, folder.path() + QLatin1Char('/'), &status); }
     // The blocks written after the connect.
     QList<Block> written()
@@ -99,29 +94,35 @@ private slots:
     void rawImagesGoFromTheirBase_data()
     {
         QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("pluClass");
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<int>("glyphs");
         QTest::addColumn<int>("size");
         QTest::addColumn<QList<quint16>>("addresses");
-        QTest::newRow("8x16 font, short last block") << ImageTable::Index::Font8x16 << 0 << QByteArray("LS") << 0 << 300
+        QTest::newRow("8x16 font, short last block") << ImageTable::Index::Font8x16 << QByteArray("8X16.FNT") << 0 << QByteArray("LS") << 0 << 300
                                                       << QList<quint16> { 0x100, 0x101 };
-        QTest::newRow("LFZK on a 1024 scale") << ImageTable::Index::Lfzk << 0 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0xA00 };
-        QTest::newRow("LFZK on a 5120 scale") << ImageTable::Index::Lfzk << 1 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0x800 };
-        QTest::newRow("user font after 32 glyphs") << ImageTable::Index::UserFont << 0 << QByteArray("LS") << 32 << 512
+        QTest::newRow("LFZK on a 1024 scale") << ImageTable::Index::Lfzk << QByteArray("LFZK.FNT") << 0 << QByteArray("LS") << 0 << 256
+                                              << QList<quint16> { 0xA00 };
+        QTest::newRow("LFZK on a 5120 scale") << ImageTable::Index::Lfzk << QByteArray("LFZK.FNT") << 1 << QByteArray("LS") << 0 << 256
+                                              << QList<quint16> { 0x800 };
+        QTest::newRow("user font after 32 glyphs") << ImageTable::Index::UserFont << QByteArray("USER.FNT") << 0 << QByteArray("LS") << 32 << 512
                                                    << QList<quint16> { 0x800 + 9, 0x800 + 10 };
-        QTest::newRow("input method") << ImageTable::Index::InputMethod << 0 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0x300 + 96 };
-        QTest::newRow("input method on LP from 0") << ImageTable::Index::InputMethod << 0 << QByteArray("LP") << 0 << 512
+        QTest::newRow("input method") << ImageTable::Index::InputMethod << QByteArray("IM.BIN") << 0 << QByteArray("LS") << 0 << 256
+                                      << QList<quint16> { 0x300 + 96 };
+        QTest::newRow("input method on LP from 0") << ImageTable::Index::InputMethod << QByteArray("IM.BIN") << 0 << QByteArray("LP") << 0 << 512
                                                    << QList<quint16> { 0, 1 };
-        QTest::newRow("MAPPED always 6 blocks") << ImageTable::Index::Mapped << 0 << QByteArray("LS") << 0 << 100
+        QTest::newRow("MAPPED always 6 blocks") << ImageTable::Index::Mapped << QByteArray("MAPPED.USR") << 0 << QByteArray("LS") << 0 << 100
                                                 << QList<quint16> { 0, 1, 2, 3, 4, 5 };
-        QTest::newRow("12x24 font skipped on font type 0") << ImageTable::Index::Font12x24 << 0 << QByteArray("LS") << 0 << 256
-                                                           << QList<quint16> {};
-        QTest::newRow("12x24 font on no limit") << ImageTable::Index::Font12x24 << 2 << QByteArray("LS") << 0 << 256 << QList<quint16> { 0 };
+        QTest::newRow("12x24 font skipped on font type 0") << ImageTable::Index::Font12x24 << QByteArray("12X24.FNT") << 0 << QByteArray("LS")
+                                                           << 0 << 256 << QList<quint16> {};
+        QTest::newRow("12x24 font on no limit") << ImageTable::Index::Font12x24 << QByteArray("12X24.FNT") << 2 << QByteArray("LS") << 0 << 256
+                                                << QList<quint16> { 0 };
     }
     void rawImagesGoFromTheirBase()
     {
         QFETCH(int, index);
+        QFETCH(QByteArray, file);
         QFETCH(int, pluClass);
         QFETCH(QByteArray, kind);
         QFETCH(int, glyphs);
@@ -131,15 +132,54 @@ private slots:
         scale.scale.pluClass = pluClass;
         scale.scale.scaleKind = kind;
         // The file is found whatever the case of its name.
-        scale.write(QByteArray(ImageTable::entry(index)->fileName).toLower().constData(), QByteArray(size, '\x11'));
+        scale.write(file.toLower().constData(), QByteArray(size, '\x11'));
         ImageSender sender = scale.sender();
         sender.setUserFontGlyphsOnScale(glyphs);
         QVERIFY(sender.sendImage(index).Ok);
         QCOMPARE(scale.addresses(), addresses);
-        for (const Block& block : scale.written())
-            QCOMPARE(block.command, quint8(ImageTable::entry(index)->command));
         if (index == ImageTable::Index::Font8x16)
             QCOMPARE(scale.written().last().data, QByteArray(44, '\x11') + QByteArray(212, '\0'));
+    }
+
+    // Every raw image goes to the scale under the command byte the scales know it by.
+    void rawImageCommands_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("command");
+        QTest::newRow("USER.FNT") << 3 << QByteArray("USER.FNT") << 7;
+        QTest::newRow("USER.IDX") << 4 << QByteArray("USER.IDX") << 8;
+        QTest::newRow("8X16.FNT") << 7 << QByteArray("8X16.FNT") << 3;
+        QTest::newRow("8X24.FNT") << 8 << QByteArray("8X24.FNT") << 4;
+        QTest::newRow("16X32.FNT") << 9 << QByteArray("16X32.FNT") << 5;
+        QTest::newRow("12X24.FNT") << 10 << QByteArray("12X24.FNT") << 6;
+        QTest::newRow("LFZK.FNT") << 11 << QByteArray("LFZK.FNT") << 7;
+        QTest::newRow("IM.BIN") << 12 << QByteArray("IM.BIN") << 0;
+        QTest::newRow("8H16.FNT") << 15 << QByteArray("8H16.FNT") << 149;
+        QTest::newRow("16H16.FNT") << 16 << QByteArray("16H16.FNT") << 148;
+        QTest::newRow("Other.Hex") << 17 << QByteArray("Other.Hex") << 146;
+        QTest::newRow("Other.FNT") << 18 << QByteArray("Other.FNT") << 147;
+        QTest::newRow("MAPPED.USR") << 19 << QByteArray("MAPPED.USR") << 119;
+        QTest::newRow("Logo.hex") << 20 << QByteArray("Logo.hex") << 20;
+        QTest::newRow("24L24.FNT") << 21 << QByteArray("24L24.FNT") << 148;
+        QTest::newRow("12L24.FNT") << 22 << QByteArray("12L24.FNT") << 149;
+        QTest::newRow("gb3s1516.bin") << 24 << QByteArray("gb3s1516.bin") << 150;
+    }
+    void rawImageCommands()
+    {
+        QFETCH(int, index);
+        QFETCH(QByteArray, file);
+        QFETCH(int, command);
+        Connected scale;
+        // A no-limit scale takes every raw image, the 12x24 font included.
+        scale.scale.pluClass = ScaleCapabilities::PluNoLimit;
+        scale.write(file.constData(), QByteArray(256, '\x33'));
+        QVERIFY(scale.sender().sendImage(index).Ok);
+        const QList<Block> blocks = scale.written();
+        QVERIFY(!blocks.isEmpty());
+        for (const Block& block : blocks)
+            QCOMPARE(int(block.command), command);
+        QCOMPARE(blocks.first().data, QByteArray(256, '\x33'));
     }
 
     // A broadcast reaches scales whose glyphs and kinds are not known: every raw image goes from
@@ -147,22 +187,25 @@ private slots:
     void broadcastAddressing_data()
     {
         QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QList<quint16>>("addresses");
-        QTest::newRow("user font ignores the glyphs on the scale") << ImageTable::Index::UserFont << QByteArray("LB")
+        QTest::newRow("user font ignores the glyphs on the scale") << ImageTable::Index::UserFont << QByteArray("USER.FNT") << QByteArray("LB")
                                                                    << QList<quint16> { 0x800, 0x801 };
-        QTest::newRow("input method from its base on LP") << ImageTable::Index::InputMethod << QByteArray("LP")
+        QTest::newRow("input method from its base on LP") << ImageTable::Index::InputMethod << QByteArray("IM.BIN") << QByteArray("LP")
                                                           << QList<quint16> { 0x300 + 96, 0x300 + 97 };
-        QTest::newRow("12x24 font whatever the font type") << ImageTable::Index::Font12x24 << QByteArray("LB") << QList<quint16> { 0, 1 };
+        QTest::newRow("12x24 font whatever the font type") << ImageTable::Index::Font12x24 << QByteArray("12X24.FNT") << QByteArray("LB")
+                                                           << QList<quint16> { 0, 1 };
     }
     void broadcastAddressing()
     {
         QFETCH(int, index);
+        QFETCH(QByteArray, file);
         QFETCH(QByteArray, kind);
         QFETCH(QList<quint16>, addresses);
         Connected scale;
         scale.scale.scaleKind = kind;
-        scale.write(ImageTable::entry(index)->fileName, QByteArray(512, '\x22'));
+        scale.write(file.constData(), QByteArray(512, '\x22'));
         ImageSender sender = scale.sender();
         sender.setUserFontGlyphsOnScale(32);
         sender.setBroadcastAddresses(true);

@@ -1,10 +1,10 @@
+#include "TestFiles.h"
 #include "WorkflowHarness.h"
 
 #include "link/ScaleNumber.h"
 #include "workflow/NetworkTestWorkflow.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,10 +14,7 @@ namespace {
 
 QString readUtf16(const QString& path, bool* hasMark)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readFile(path);
     *hasMark = bytes.startsWith("\xFF\xFE");
     const QByteArray body = bytes.mid(2);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
@@ -91,10 +88,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString report = dir.filePath(QStringLiteral("noname.tst"));
-        QFile old(report);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(5000, 'x'));
-        old.close();
+        QVERIFY(writeFile(report, QByteArray(5000, 'x')));
         WorkflowHarness harness;
         harness.scales->scales[DefaultScaleNo] = { false, false, false, {} };
         ScaleListSnapshot list;

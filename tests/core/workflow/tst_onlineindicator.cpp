@@ -1,6 +1,7 @@
 #include "link/IcmpEchoProbe.h"
 #include "workflow/OnlineIndicator.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,8 +48,8 @@ private slots:
         QVERIFY(!indicator.checking());
         indicator.Tick(); // row 3: empty
         probe->replies = false;
-        indicator.Tick(); // row 4: does not resolve
-        QVERIFY(texts.wait(10000));
+        indicator.Tick(); // row 4: does not resolve (a resolver that tries its servers takes a while)
+        QVERIFY(texts.wait(60000));
         QCOMPARE(texts.last().at(0).toString(), QStringLiteral("no.such.host.invalid offline"));
         QCOMPARE(probe->probed, QStringList { "127.0.0.7" });
 
@@ -61,13 +62,19 @@ private slots:
         QCOMPARE(texts.size(), 3);
     }
 
+    // The timer goes on ticking, each tick taking the next row, and never more often than once a
+    // second (a coarse timer may come up to 5 % early). A busy machine only makes ticks late.
     void timerTicksOncePerSecond()
     {
         OnlineIndicator indicator([](int) { return QByteArray(); }, new FakeProbe);
+        QElapsedTimer clock;
+        clock.start();
         indicator.start();
         QVERIFY(indicator.isActive());
-        QTest::qWait(OnlineIndicator::Interval + 300);
-        QCOMPARE(indicator.nextRow(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(indicator.nextRow() >= 3, 30000);
+        const int ticks = indicator.nextRow() - 1;
+        QVERIFY2(ticks * OnlineIndicator::Interval * 95 / 100 <= clock.elapsed(),
+                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(clock.elapsed())));
         indicator.stop();
         QVERIFY(!indicator.isActive());
     }

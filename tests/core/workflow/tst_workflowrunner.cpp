@@ -1,19 +1,20 @@
 #include "FakeScaleLine.h"
-#include "RecordingInteraction.h"
+#include "RunnerHarness.h"
+#include "TempHome.h"
 #include "WorkflowHarness.h"
 
-#include "status/ProgressModel.h"
-#include "status/TextStatusSink.h"
+#include "config/IniFile.h"
+#include "config/LanguageTable.h"
+#include "config/SystemSettings.h"
 #include "workflow/QueuedInteraction.h"
 #include "workflow/ScaleWorkflow.h"
 #include "workflow/Workflow.h"
 #include "workflow/WorkflowContext.h"
-#include "workflow/WorkflowRunner.h"
 
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <atomic>
@@ -49,22 +50,26 @@ protected:
     void AfterRun(WorkflowContext&, const RunSummary&) override {}
 };
 
-struct Runner {
-    TextStatusSink status;
-    ProgressModel progress;
-    RecordingInteraction interaction;
-    WorkflowRunner runner { status, progress, interaction };
-};
-
 } // namespace
 
 class TestWorkflowRunner : public QObject
 {
     Q_OBJECT
+    // The runs read their link settings from this home's SYSTEM.CFG.
+    TempHome FHome;
+
 private slots:
+    void initTestCase()
+    {
+        FHome.write("SYSTEM.CFG", "[Comm]\r\n");
+        LoadSystemSettings(FHome.path());
+    }
+    // A test may lengthen the reply time-out for itself.
+    void cleanup() { IniFile(FHome.file("SYSTEM.CFG")).eraseKey("Comm", "Retry delay"); }
+
     void runsOnTheWorkerThreadOneAtATime()
     {
-        Runner r;
+        RunnerHarness r;
         std::atomic<QThread*> linkThread { nullptr };
         r.runner.setLinkFactory([&linkThread] {
             linkThread = QThread::currentThread();
@@ -93,19 +98,19 @@ private slots:
 
     void exceptionEndsTheRunAsAFailure()
     {
-        Runner r;
+        RunnerHarness r;
         r.runner.setLinkFactory([] { return FakeScaleLine::link(std::make_shared<FakeScaleState>()); });
         QSignalSpy finished(&r.runner, &WorkflowRunner::finished);
         QVERIFY(r.runner.start(std::make_shared<FunctionWorkflow>([](WorkflowContext&) -> bool { throw std::runtime_error("image table broken"); })));
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.first().at(1).toBool(), false);
-        QCOMPARE(r.status.Lines(), QStringList { "sRunError image table broken" });
+        QCOMPARE(r.status.Lines(), QStringList { GetLangText("sRunError") + QStringLiteral(" image table broken") });
         QVERIFY(!r.runner.isBusy());
     }
 
     void theScaleReadLastIsKnownAfterTheRun()
     {
-        Runner r;
+        RunnerHarness r;
         r.runner.setLinkFactory([] { return FakeScaleLine::link(std::make_shared<FakeScaleState>()); });
         QCOMPARE(r.runner.lastCapabilities().scaleKind, QByteArray("LS"));
         QSignalSpy finished(&r.runner, &WorkflowRunner::finished);
@@ -130,7 +135,7 @@ private slots:
 
     void clockOfTheRunerSetsTheScalesClock()
     {
-        Runner r;
+        RunnerHarness r;
         auto scales = std::make_shared<FakeScaleState>();
         scales->scales[1001] = {};
         r.runner.setLinkFactory([scales] { return FakeScaleLine::link(scales); });
@@ -148,9 +153,10 @@ private slots:
 
     void stopFromTheUserInterfaceThreadEndsTheRunAtOnce()
     {
-        Runner r;
-        // Two IP scales that take every packet and never answer, each waited for with the default
-        // 800 ms seven times.
+        // Two IP scales that take every packet and never answer, each packet waited for a minute:
+        // a run that waited for them instead of ending its wait at the stop would not end in time.
+        QVERIFY(IniFile(FHome.file("SYSTEM.CFG")).writeInteger("Comm", "Retry delay", 60000));
+        RunnerHarness r;
         QUdpSocket silent2;
         QUdpSocket silent3;
         QVERIFY(silent2.bind(QHostAddress(QStringLiteral("127.0.35.2")), 5001));
@@ -160,22 +166,24 @@ private slots:
         list.Rows[1] = scaleRow("B", true, "b", "127.0.35.3");
         QSignalSpy finished(&r.runner, &WorkflowRunner::finished);
         // The stop comes while the link waits for the answer to the first connect packet.
-        QElapsedTimer clock;
+        bool stopped = false;
         QObject::connect(&silent2, &QUdpSocket::readyRead, this, [&] {
-            if (!clock.isValid()) {
-                clock.start();
+            if (!stopped) {
+                stopped = true;
                 r.runner.requestStop();
             }
         });
         QVERIFY(r.runner.start(std::make_shared<ReadOnceWorkflow>(list, ScaleLoopOptions {})));
-        QVERIFY(finished.wait(10000));
-        QVERIFY(clock.isValid());
-        // Without the stop the first scale alone would take 7 x 800 ms; the bound leaves room for a
-        // busy machine.
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(finished.wait(40000));
+        QVERIFY(stopped);
         QCOMPARE(r.status.rowState(1), QChar(u'E'));
         QCOMPARE(r.status.rowState(2), QChar());
         QVERIFY(r.runner.stopRequested());
+        // The connect went out once and was not repeated; the second scale got nothing.
+        int datagrams = 0;
+        for (; silent2.hasPendingDatagrams(); ++datagrams)
+            silent2.receiveDatagram();
+        QCOMPARE(datagrams, 1);
         QVERIFY(!silent3.hasPendingDatagrams());
     }
 
@@ -211,7 +219,9 @@ private slots:
         TextStatusSink status;
         ProgressModel progress;
         QueuedInteraction interaction;
-        QSignalSpy asked(&interaction, &QueuedInteraction::questionAsked);
+        // The question is asked on the worker thread; it is counted here through the event loop.
+        int asked = 0;
+        QObject::connect(&interaction, &QueuedInteraction::questionAsked, this, [&asked] { ++asked; });
         std::atomic<int> answer { -1 };
         {
             WorkflowRunner runner(status, progress, interaction);
@@ -219,7 +229,7 @@ private slots:
                 answer = context.interaction.AskYesNo(Interaction::Kind::Warning, QStringLiteral("TESSRA"), QStringLiteral("Continue?")) ? 1 : 0;
                 return true;
             })));
-            QVERIFY(asked.wait(5000));
+            QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 10000);
         }
         QCOMPARE(answer.load(), 0);
         QVERIFY(!interaction.AskYesNo(Interaction::Kind::Warning, QStringLiteral("TESSRA"), QStringLiteral("Again?")));
