@@ -23,14 +23,19 @@ bool inputIsTerminal()
 
 ConsoleInteraction::ConsoleInteraction(QTextStream& err, Answer answer) : FErr(err), FAnswer(answer) {}
 
-bool ConsoleInteraction::takeAnswerOption(QStringList& arguments, Answer& answer)
+QList<CommandOption> ConsoleInteraction::answerOptions()
 {
-    const bool yes = arguments.removeAll(QStringLiteral("--yes")) > 0;
-    const bool no = arguments.removeAll(QStringLiteral("--no")) > 0;
+    return { { QStringLiteral("yes"), CommandOption::Kind::Switch, {}, QStringLiteral("answer every question Yes") },
+             { QStringLiteral("no"), CommandOption::Kind::Switch, {}, QStringLiteral("answer every question No") } };
+}
+
+std::optional<ConsoleInteraction::Answer> ConsoleInteraction::answerOf(const CommandLine& line)
+{
+    const bool yes = line.isSet(QStringLiteral("yes"));
+    const bool no = line.isSet(QStringLiteral("no"));
     if (yes && no)
-        return false;
-    answer = yes ? Answer::Yes : no ? Answer::No : Answer::Ask;
-    return true;
+        return std::nullopt;
+    return yes ? Answer::Yes : no ? Answer::No : Answer::Ask;
 }
 
 bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& text)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include "workflow/Interaction.h"
 
 #include <QStringList>
 #include <QTextStream>
+
+#include <optional>
 
 // Interaction for tessra-cli: questions take the answer of --yes or --no, else are asked on the
 // terminal, else (input not a terminal) answered No; messages and the files a run hands over are
@@ -15,8 +19,10 @@ public:
 
     ConsoleInteraction(QTextStream& err, Answer answer);
 
-    // Takes "--yes" or "--no" out of the arguments; false when both are given.
-    static bool takeAnswerOption(QStringList& arguments, Answer& answer);
+    // "--yes" and "--no": the answer to every question of an unattended run.
+    static QList<CommandOption> answerOptions();
+    // The answer the command line gives; nothing when both are given.
+    static std::optional<Answer> answerOf(const CommandLine& line);
 
     bool AskYesNo(Kind kind, const QString& caption, const QString& text) override;
     void ShowMessage(Kind kind, const QString& caption, const QString& text) override;

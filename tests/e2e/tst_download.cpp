@@ -191,14 +191,17 @@ private slots:
         QCOMPARE(first.stop(), 0);
         QCOMPARE(third.stop(), 0);
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): O\nrow 2 (127.0.91.5): E\nrow 3 (127.0.91.3): E\n")), qPrintable(run.err));
+        // A PLU file that is not there fails the scale: it would keep its old PLUs while the run said "OK!".
+        QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): E\nrow 2 (127.0.91.5): E\nrow 3 (127.0.91.3): E\n")), qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("No PLU file assigned, or the file does not exist! ") + home.filePath(QStringLiteral("nowhere.TXP"))),
+                 qPrintable(run.out));
         QVERIFY(!run.err.contains(QStringLiteral("row 4")));
         // The garbage file is named in the status text, and the scale's memory is not cleared for it.
         QVERIFY2(run.out.contains(QStringLiteral("junk.PLU")), qPrintable(run.out));
+        // The scale is let go: connect, capability and firmware reads, disconnect.
         const QStringList junkScale = commandsOf(readFile(transcript));
-        QCOMPARE(junkScale.mid(0, 3), (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016") }));
-        QVERIFY(!junkScale.contains(QStringLiteral("0e 00004")));
-        QCOMPARE(junkScale.size(), 3);
+        QCOMPARE(junkScale, (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016"),
+                                           QStringLiteral("0e 00002") }));
     }
 
     void labelFlagsSendTheLabelsAloneInTheFirmwaresCommands()
@@ -237,7 +240,7 @@ private slots:
         const QString list = home.filePath(QStringLiteral("shop.L32"));
         QVERIFY(writeFile(list, listLine("Fruit", false, "127.0.91.2", "five.TXP", 1)));
         const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") });
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, 2);
         QCOMPARE(run.out.count(QStringLiteral("No scale selected")), 1);
         QCOMPARE(run.err.count(QStringLiteral("No scale selected")), 1);
     }
