@@ -3,6 +3,7 @@
 #include "ConsoleInteraction.h"
 #include "ConsoleRun.h"
 
+#include "config/WorkDirectory.h"
 #include "images/ImageSettings.h"
 #include "status/ProgressModel.h"
 #include "status/TextStatusSink.h"
@@ -126,6 +127,20 @@ int BroadcastCommand::execute(const CommandLine& line, Console& console)
     for (const ImageFlag& flag : kFlags)
         choice.*flag.field = line.isSet(QLatin1String(flag.name));
     choice.scaleType = scaleType == QLatin1String("1024") ? BroadcastChoice::ScaleType::Plu1024 : BroadcastChoice::ScaleType::Plu5120;
+    if (choice.plu) {
+        // The first selected row's file, named relative to the work folder.
+        const QString pluPath = QDir(WorkDirectory::current()).filePath(choice.pluFile);
+        if (!QFileInfo::exists(pluPath)) {
+            err << "tessra-cli broadcast: " << QDir::toNativeSeparators(pluPath) << ": no such file; no PLU data is sent\n";
+            choice.plu = false;
+        }
+    }
+    if (!choice.plu && !choice.labelD0 && !choice.labelD1 && !choice.functionSet && !choice.singleFont && !choice.doubleFont
+        && !choice.clearAccount && !choice.units) {
+        err << "tessra-cli broadcast: nothing to send: give --plu-file, a label file or an image option\n";
+        console.summary = QStringLiteral("broadcast: nothing to send");
+        return ExitCode::Usage;
+    }
 
     auto workflow = std::make_shared<BroadcastWorkflow>(*list, choice, ImageSettings::fromProcess());
     workflow->setMaxPasses(passes);

@@ -239,6 +239,8 @@ private slots:
         QTest::newRow("missing label file") << QStringList { "--scale-type", "5120", "--label-d0-file", "gone.SCR" } << QStringLiteral("gone.SCR");
         QTest::newRow("bad pass limit") << QStringList { "--scale-type", "5120", "--max-passes", "x" } << QStringLiteral("not a number of passes");
         QTest::newRow("yes and no") << QStringList { "--scale-type", "5120", "--yes", "--no" } << QStringLiteral("not both");
+        QTest::newRow("nothing to send") << QStringList { "--scale-type", "5120", "--yes" }
+                                         << QStringLiteral("nothing to send: give --plu-file, a label file or an image option");
     }
     void wrongCommandLines()
     {
