@@ -38,7 +38,7 @@ ConsoleRun::Outcome runBroadcast(std::shared_ptr<BroadcastWorkflow> workflow, Co
 {
     TextStatusSink status;
     ProgressModel progress;
-    ConsoleInteraction interaction(console.err, answer);
+    ConsoleInteraction interaction(console.err, answer, console.quiet);
     QObject::connect(&progress, &ProgressModel::statusChanged, &progress, [&console](bool isError, const QString& text) {
         if (console.quiet && !isError)
             return;
@@ -145,7 +145,8 @@ int BroadcastCommand::execute(const CommandLine& line, Console& console)
     auto workflow = std::make_shared<BroadcastWorkflow>(*list, choice, ImageSettings::fromProcess());
     workflow->setMaxPasses(passes);
     const ConsoleRun::Outcome outcome = runBroadcast(workflow, *answer, console);
-    err << "broadcast passes: " << workflow->passes() << '\n';
+    if (!console.quiet)
+        err << "broadcast passes: " << workflow->passes() << '\n';
     console.summary = QStringLiteral("broadcast: %1 passes, %2")
                           .arg(workflow->passes())
                           .arg(outcome.ok ? QStringLiteral("every listed scale received everything") : QStringLiteral("failed"));

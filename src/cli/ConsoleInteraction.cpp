@@ -21,7 +21,7 @@ bool inputIsTerminal()
 
 } // namespace
 
-ConsoleInteraction::ConsoleInteraction(QTextStream& err, Answer answer) : FErr(err), FAnswer(answer) {}
+ConsoleInteraction::ConsoleInteraction(QTextStream& err, Answer answer, bool quiet) : FErr(err), FAnswer(answer), FQuiet(quiet) {}
 
 QList<CommandOption> ConsoleInteraction::answerOptions()
 {
@@ -40,13 +40,15 @@ std::optional<ConsoleInteraction::Answer> ConsoleInteraction::answerOf(const Com
 
 bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& text)
 {
-    FErr << caption << ": " << text;
     if (FAnswer != Answer::Ask) {
         const bool yes = FAnswer == Answer::Yes;
-        FErr << (yes ? " yes" : " no") << " (given on the command line)\n";
-        FErr.flush();
+        if (!FQuiet) {
+            FErr << caption << ": " << text << (yes ? " yes" : " no") << " (given on the command line)\n";
+            FErr.flush();
+        }
         return yes;
     }
+    FErr << caption << ": " << text;
     if (!inputIsTerminal()) {
         FErr << " no (input is not a terminal; give --yes or --no)\n";
         FErr.flush();
@@ -62,6 +64,8 @@ bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& t
 
 void ConsoleInteraction::ShowMessage(Kind kind, const QString& caption, const QString& text)
 {
+    if (FQuiet && kind == Kind::Information)
+        return;
     static const char* const prefixes[] = { "", "warning: ", "error: " };
     FErr << prefixes[static_cast<int>(kind)] << caption << ": " << text << '\n';
     FErr.flush();
@@ -69,6 +73,8 @@ void ConsoleInteraction::ShowMessage(Kind kind, const QString& caption, const QS
 
 void ConsoleInteraction::OpenFile(const QString& path)
 {
+    if (FQuiet)
+        return;
     FErr << "file written: " << QDir::toNativeSeparators(path) << '\n';
     FErr.flush();
 }

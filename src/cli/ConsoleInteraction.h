@@ -11,13 +11,14 @@
 
 // Interaction for tessra-cli: questions take the answer of --yes or --no, else are asked on the
 // terminal, else (input not a terminal) answered No; messages and the files a run hands over are
-// printed on the error stream, so the output stream carries only the status text.
+// printed on the error stream, so the output stream carries only the status text. Quiet, only
+// warnings, errors and questions left without an answer are printed.
 class ConsoleInteraction : public Interaction
 {
 public:
     enum class Answer { Ask, Yes, No };
 
-    ConsoleInteraction(QTextStream& err, Answer answer);
+    ConsoleInteraction(QTextStream& err, Answer answer, bool quiet = false);
 
     // "--yes" and "--no": the answer to every question of an unattended run.
     static QList<CommandOption> answerOptions();
@@ -33,4 +34,5 @@ public:
 private:
     QTextStream& FErr;
     Answer FAnswer;
+    bool FQuiet;
 };

@@ -86,7 +86,7 @@ int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, ConsoleInteraction
 {
     TextStatusSink status;
     ProgressModel progress;
-    ConsoleInteraction interaction(console.err, answer);
+    ConsoleInteraction interaction(console.err, answer, console.quiet);
     StatusPrinter printer(status, console.report, console.quiet);
     const Outcome outcome = runToEnd(workflow, status, progress, interaction);
     const RunSummary& summary = workflow->summary();

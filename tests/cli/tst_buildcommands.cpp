@@ -141,6 +141,13 @@ private slots:
     void lfzk()
     {
         TempHome home;
+        // Without LFZK.DAT there is nothing to draw: a failed build, not an empty LFZK.FNT.
+        CliRun empty = run(home, { QStringLiteral("build-lfzk") });
+        QCOMPARE(empty.code, 1);
+        QVERIFY2(empty.err.contains(home.file(QStringLiteral("LFZK.FNT"))) && empty.err.contains(QStringLiteral("LFZK.DAT")),
+                 qPrintable(empty.err));
+        QCOMPARE(empty.out, QString());
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("LFZK.FNT"))));
         QByteArray list;
         for (int first = 0xB0; first < 0xC1; ++first) {
             for (int second = 0xA1; second <= 0xFE; ++second) {
