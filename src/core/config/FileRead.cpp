@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -29,6 +31,30 @@ void set(Problem* problem, const char* key, const QString& detail = {}, qint64 l
 QString limitText(qint64 limit)
 {
     return QStringLiteral("%1 bytes").arg(limit);
+}
+
+// Reads the open file to its end in chunks, so memory follows what the file holds; a file that
+// grows past the limit meanwhile is refused, never read without end.
+std::optional<QByteArray> readBounded(QFile& file, qint64 expectedSize, qint64 limit, Problem* problem)
+{
+    constexpr qint64 Chunk = 64 * 1024;
+    QByteArray bytes;
+    bytes.reserve(std::min(expectedSize, limit));
+    char buffer[Chunk];
+    for (;;) {
+        const qint64 read = file.read(buffer, Chunk);
+        if (read < 0) {
+            set(problem, OpenErrorKey, file.errorString());
+            return std::nullopt;
+        }
+        if (read == 0)
+            return bytes;
+        if (bytes.size() + read > limit) {
+            set(problem, TooLargeKey, limitText(limit));
+            return std::nullopt;
+        }
+        bytes.append(buffer, read);
+    }
 }
 
 #ifdef Q_OS_UNIX
@@ -74,17 +100,7 @@ std::optional<QByteArray> readOpened(const QString& path, qint64 limit, Problem*
         ::close(fd);
         return std::nullopt;
     }
-    // One byte beyond the limit: a file that grows meanwhile is still refused, never read without end.
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        set(problem, OpenErrorKey, file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > limit) {
-        set(problem, TooLargeKey, limitText(limit));
-        return std::nullopt;
-    }
-    return bytes;
+    return readBounded(file, info.st_size, limit, problem);
 }
 #else
 std::optional<QByteArray> readOpened(const QString& path, qint64 limit, Problem* problem)
@@ -107,16 +123,7 @@ std::optional<QByteArray> readOpened(const QString& path, qint64 limit, Problem*
         set(problem, OpenErrorKey, file.errorString());
         return std::nullopt;
     }
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        set(problem, OpenErrorKey, file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > limit) {
-        set(problem, TooLargeKey, limitText(limit));
-        return std::nullopt;
-    }
-    return bytes;
+    return readBounded(file, info.size(), limit, problem);
 }
 #endif
 
