@@ -171,12 +171,11 @@ int runCommand(Command& command, QStringList arguments, const QString& home, boo
         err << prefix << exception.what() << '\n';
         code = ExitCode::Failed;
     }
-    if (quiet) {
-        out << (console.summary.isEmpty() ? (code == ExitCode::Done ? command.name() + QStringLiteral(": done")
-                                                                    : command.name() + QStringLiteral(": failed (exit %1)").arg(code))
-                                          : console.summary)
-            << '\n';
-    }
+    if (quiet && console.summary.isEmpty())
+        console.summary = code == ExitCode::Done ? command.name() + QStringLiteral(": done")
+                                                 : command.name() + QStringLiteral(": failed (exit %1)").arg(code);
+    if (quiet)
+        out << console.summary << '\n';
     return code;
 }
 
