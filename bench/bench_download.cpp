@@ -97,6 +97,7 @@ public:
     }
     void ShowCount(const QString&, int, int) override {}
     void AddRunFooter(const QString& text) override { FLines.append(text); }
+    void EndScale(int, RowState, bool) override {}
     bool WriteDayLog() override { return true; }
     bool AddDayLogLine(const QString&) override { return true; }
     QStringList Lines() const override { return FLines; }

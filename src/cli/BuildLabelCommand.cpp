@@ -8,30 +8,30 @@
 
 #include <QFileInfo>
 
-int BuildLabelCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> BuildLabelCommand::options() const
 {
-    QStringList rest = arguments;
+    return QList<CommandOption> { { QStringLiteral("slot"), CommandOption::Kind::Value, QStringLiteral("6|7"),
+                                    QStringLiteral("the label slot: 6 (D0) or 7 (D1)"), true } }
+    + imageTargetOptions();
+}
+
+int BuildLabelCommand::execute(const CommandLine& line, Console& console)
+{
     ImageTarget target;
-    QString slotText;
-    bool slotGiven = false;
-    if (!takeImageTargetOptions(rest, target, err))
-        return 2;
-    if (!takeOptionValue(rest, QStringLiteral("--slot"), slotText, slotGiven) || !slotGiven
-        || (slotText != QLatin1String("6") && slotText != QLatin1String("7"))) {
-        err << "tessra-cli build-label: --slot must be 6 (D0) or 7 (D1)\n";
-        return 2;
-    }
-    if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--"))) {
-        err << "usage: tessra-cli [--home DIR] " << usage() << '\n';
-        return 2;
+    if (!readImageTarget(line, target, console.err))
+        return ExitCode::Usage;
+    const QString slotText = line.value(QStringLiteral("slot"));
+    if (slotText != QLatin1String("6") && slotText != QLatin1String("7")) {
+        console.err << "tessra-cli build-label: --slot must be 6 (D0) or 7 (D1)\n";
+        return ExitCode::Usage;
     }
     const ImageSettings settings = ImageSettings::fromProcess();
     try {
-        const QString name = LabelImage::write(QFileInfo(rest.first()).absoluteFilePath(), slotText.toInt(), settings, target);
-        out << name << ' ' << QFileInfo(settings.imagePath(name)).size() << '\n';
+        const QString name = LabelImage::write(line.argument(0), slotText.toInt(), settings, target);
+        console.out << name << ' ' << QFileInfo(settings.imagePath(name)).size() << '\n';
     } catch (const ImageBuildError& error) {
-        err << "tessra-cli build-label: " << error.message() << '\n';
-        return 1;
+        console.err << "tessra-cli build-label: " << error.message() << '\n';
+        return exitCodeOf(error);
     }
-    return 0;
+    return ExitCode::Done;
 }

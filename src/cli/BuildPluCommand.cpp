@@ -10,25 +10,25 @@
 #include "images/PluImageBuilder.h"
 #include "images/SiblingFile.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
-int BuildPluCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> BuildPluCommand::options() const
 {
-    QStringList rest = arguments;
+    return imageTargetOptions();
+}
+
+int BuildPluCommand::execute(const CommandLine& line, Console& console)
+{
     ImageTarget target;
-    if (!takeImageTargetOptions(rest, target, err))
-        return 2;
-    if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--"))) {
-        err << "usage: tessra-cli [--home DIR] " << usage() << '\n';
-        return 2;
+    if (!readImageTarget(line, target, console.err))
+        return ExitCode::Usage;
+    const QString path = line.argument(0);
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        console.err << "tessra-cli build-plu: " << GetLangText("sFileNotExist") << ": " << QDir::toNativeSeparators(path) << '\n';
+        return ExitCode::Usage;
     }
-    const QFileInfo file(rest.first());
-    if (!file.isFile()) {
-        err << "tessra-cli build-plu: " << GetLangText("sFileNotExist") << ": " << rest.first() << '\n';
-        return 1;
-    }
-    const QString path = file.absoluteFilePath();
     const QString suffix = file.suffix().toUpper();
     const ImageSettings settings = ImageSettings::fromProcess();
     try {
@@ -37,18 +37,18 @@ int BuildPluCommand::execute(const QStringList& arguments, QTextStream& out, QTe
             if (suffix == QLatin1String("TXP"))
                 MessageTable::convert(SiblingFile::withExtension(path, QStringLiteral("MSG")), path, settings);
             pluPath = PluFile::convertText(path, settings, target);
-            out << QFileInfo(pluPath).fileName() << '\n';
+            console.out << QFileInfo(pluPath).fileName() << '\n';
         }
         PluImageBuilder builder(settings, target);
         if (!builder.build(pluPath)) {
-            err << "tessra-cli build-plu: " << pluPath << ": " << GetLangText("sPluVersionError") << '\n';
-            return 1;
+            console.err << "tessra-cli build-plu: " << pluPath << ": " << GetLangText("sPluVersionError") << '\n';
+            return ExitCode::Failed;
         }
         for (const QString& name : builder.writtenFiles())
-            out << name << ' ' << QFileInfo(settings.imagePath(name)).size() << '\n';
+            console.out << name << ' ' << QFileInfo(settings.imagePath(name)).size() << '\n';
     } catch (const ImageBuildError& error) {
-        err << "tessra-cli build-plu: " << error.message() << '\n';
-        return 1;
+        console.err << "tessra-cli build-plu: " << error.message() << '\n';
+        return exitCodeOf(error);
     }
-    return 0;
+    return ExitCode::Done;
 }

@@ -8,11 +8,8 @@ class BuildPluCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("build-plu"); }
-    QString usage() const override
-    {
-        return QStringLiteral("build-plu FILE [--class 1024|5120|nolimit] [--kind LS|LP|LB] [--message-class 0..3]\n"
-                              "                        [--message-count N] [--name-width N] [--font-type N]\n"
-                              "                        build PLU.USR, MES.USR and the images of the PLU pass");
-    }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("build PLU.USR, MES.USR and the images of the PLU pass"); }
+    QList<CommandOption> options() const override;
+    QList<CommandArgument> arguments() const override { return { { QStringLiteral("FILE"), true } }; }
+    int execute(const CommandLine& line, Console& console) override;
 };

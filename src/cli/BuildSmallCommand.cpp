@@ -8,16 +8,20 @@
 #include "images/LfzkList.h"
 #include "images/SmallImages.h"
 
-int BuildSmallCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> BuildSmallCommand::options() const
 {
-    QStringList rest = arguments;
+    return imageTargetOptions();
+}
+
+int BuildSmallCommand::execute(const CommandLine& line, Console& console)
+{
     ImageTarget target;
-    if (!takeImageTargetOptions(rest, target, err))
-        return 2;
-    const QString which = rest.size() == 1 ? rest.first().toLower() : QString();
+    if (!readImageTarget(line, target, console.err))
+        return ExitCode::Usage;
+    const QString which = line.argument(0).toLower();
     if (which != QLatin1String("clearact") && which != QLatin1String("units")) {
-        err << "usage: tessra-cli [--home DIR] " << usage() << '\n';
-        return 2;
+        console.err << "tessra-cli build-small: \"" << line.argument(0) << "\" is neither clearact nor units\n";
+        return ExitCode::Usage;
     }
     const ImageSettings settings = ImageSettings::fromProcess();
     const bool clear = which == QLatin1String("clearact");
@@ -26,9 +30,9 @@ int BuildSmallCommand::execute(const QStringList& arguments, QTextStream& out, Q
         ImageFile::save(settings.imagePath(name), clear ? SmallImages::clearAccounts()
                                                         : SmallImages::units(settings, target, LfzkList::load(settings)));
     } catch (const ImageBuildError& error) {
-        err << "tessra-cli build-small: " << error.message() << '\n';
-        return 1;
+        console.err << "tessra-cli build-small: " << error.message() << '\n';
+        return exitCodeOf(error);
     }
-    out << name << '\n';
-    return 0;
+    console.out << name << '\n';
+    return ExitCode::Done;
 }

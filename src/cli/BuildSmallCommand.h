@@ -2,15 +2,13 @@
 
 #include "Command.h"
 
-// "build-small clearact|units [--class ...]": writes CLEARACT.USR or UNITS.USR into the program folder.
+// "build-small clearact|units [options]": CLEARACT.USR or UNITS.USR into the program folder.
 class BuildSmallCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("build-small"); }
-    QString usage() const override
-    {
-        return QStringLiteral("build-small clearact|units [--class 1024|5120|nolimit]\n"
-                              "                        write CLEARACT.USR or UNITS.USR");
-    }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("build CLEARACT.USR (clearact) or UNITS.USR (units)"); }
+    QList<CommandOption> options() const override;
+    QList<CommandArgument> arguments() const override { return { { QStringLiteral("clearact|units") } }; }
+    int execute(const CommandLine& line, Console& console) override;
 };

@@ -1,16 +1,45 @@
 #pragma once
 
+#include "CommandLine.h"
+
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QTextStream>
 
-// One subcommand of tessra-cli. The streams are injected so tests run commands in-process.
+// The exit status of every tessra-cli command, for scripts and cron.
+namespace ExitCode {
+inline constexpr int Done = 0; // everything done: every selected scale ended "O"
+inline constexpr int Failed = 1; // some scale or check failed
+inline constexpr int Usage = 2; // a wrong command line, unreadable input, nothing selected or nothing to send
+inline constexpr int Stopped = 130; // stopped by Ctrl+C (128 + the signal; 143 for SIGTERM)
+} // namespace ExitCode
+
+// Where a command writes. The streams are injected so tests run commands in-process.
+struct Console {
+    QTextStream& out; // what the command prints; nothing reaches the user with --quiet
+    QTextStream& err; // the program's messages, always shown
+    QTextStream& report; // standard output even with --quiet: failures and the summary line
+    bool quiet = false;
+    // The one line --quiet prints at the end; a command that leaves it empty gets "NAME: done"
+    // or "NAME: failed (exit N)".
+    QString summary;
+};
+
+// One subcommand of tessra-cli. It declares its options and arguments, so the framework parses
+// every command line the same way: an unknown option is named, "COMMAND --help" prints the
+// usage, file names are taken in the work folder, the home folder is checked and prepared.
 class Command
 {
 public:
     virtual ~Command() = default;
     virtual QString name() const = 0;
-    virtual QString usage() const = 0;
-    // arguments excludes the program, --home and the command name. Returns the exit code.
-    virtual int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) = 0;
+    // One line for the list of commands.
+    virtual QString description() const = 0;
+    virtual QList<CommandOption> options() const = 0;
+    virtual QList<CommandArgument> arguments() const { return {}; }
+    // True for the commands that make a home folder that does not exist yet; every other
+    // command refuses a --home that is not there.
+    virtual bool createsHome() const { return false; }
+    // Runs with the parsed command line, its file names already made absolute. Returns the exit code.
+    virtual int execute(const CommandLine& line, Console& console) = 0;
 };

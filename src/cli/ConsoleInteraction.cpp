@@ -21,27 +21,34 @@ bool inputIsTerminal()
 
 } // namespace
 
-ConsoleInteraction::ConsoleInteraction(QTextStream& err, Answer answer) : FErr(err), FAnswer(answer) {}
+ConsoleInteraction::ConsoleInteraction(QTextStream& err, Answer answer, bool quiet) : FErr(err), FAnswer(answer), FQuiet(quiet) {}
 
-bool ConsoleInteraction::takeAnswerOption(QStringList& arguments, Answer& answer)
+QList<CommandOption> ConsoleInteraction::answerOptions()
 {
-    const bool yes = arguments.removeAll(QStringLiteral("--yes")) > 0;
-    const bool no = arguments.removeAll(QStringLiteral("--no")) > 0;
+    return { { QStringLiteral("yes"), CommandOption::Kind::Switch, {}, QStringLiteral("answer every question Yes") },
+             { QStringLiteral("no"), CommandOption::Kind::Switch, {}, QStringLiteral("answer every question No") } };
+}
+
+std::optional<ConsoleInteraction::Answer> ConsoleInteraction::answerOf(const CommandLine& line)
+{
+    const bool yes = line.isSet(QStringLiteral("yes"));
+    const bool no = line.isSet(QStringLiteral("no"));
     if (yes && no)
-        return false;
-    answer = yes ? Answer::Yes : no ? Answer::No : Answer::Ask;
-    return true;
+        return std::nullopt;
+    return yes ? Answer::Yes : no ? Answer::No : Answer::Ask;
 }
 
 bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& text)
 {
-    FErr << caption << ": " << text;
     if (FAnswer != Answer::Ask) {
         const bool yes = FAnswer == Answer::Yes;
-        FErr << (yes ? " yes" : " no") << " (given on the command line)\n";
-        FErr.flush();
+        if (!FQuiet) {
+            FErr << caption << ": " << text << (yes ? " yes" : " no") << " (given on the command line)\n";
+            FErr.flush();
+        }
         return yes;
     }
+    FErr << caption << ": " << text;
     if (!inputIsTerminal()) {
         FErr << " no (input is not a terminal; give --yes or --no)\n";
         FErr.flush();
@@ -57,6 +64,8 @@ bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& t
 
 void ConsoleInteraction::ShowMessage(Kind kind, const QString& caption, const QString& text)
 {
+    if (FQuiet && kind == Kind::Information)
+        return;
     static const char* const prefixes[] = { "", "warning: ", "error: " };
     FErr << prefixes[static_cast<int>(kind)] << caption << ": " << text << '\n';
     FErr.flush();
@@ -64,6 +73,8 @@ void ConsoleInteraction::ShowMessage(Kind kind, const QString& caption, const QS
 
 void ConsoleInteraction::OpenFile(const QString& path)
 {
+    if (FQuiet)
+        return;
     FErr << "file written: " << QDir::toNativeSeparators(path) << '\n';
     FErr.flush();
 }

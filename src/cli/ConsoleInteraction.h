@@ -1,22 +1,29 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include "workflow/Interaction.h"
 
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 // Interaction for tessra-cli: questions take the answer of --yes or --no, else are asked on the
 // terminal, else (input not a terminal) answered No; messages and the files a run hands over are
-// printed on the error stream, so the output stream carries only the status text.
+// printed on the error stream, so the output stream carries only the status text. Quiet, only
+// warnings, errors and questions left without an answer are printed.
 class ConsoleInteraction : public Interaction
 {
 public:
     enum class Answer { Ask, Yes, No };
 
-    ConsoleInteraction(QTextStream& err, Answer answer);
+    ConsoleInteraction(QTextStream& err, Answer answer, bool quiet = false);
 
-    // Takes "--yes" or "--no" out of the arguments; false when both are given.
-    static bool takeAnswerOption(QStringList& arguments, Answer& answer);
+    // "--yes" and "--no": the answer to every question of an unattended run.
+    static QList<CommandOption> answerOptions();
+    // The answer the command line gives; nothing when both are given.
+    static std::optional<Answer> answerOf(const CommandLine& line);
 
     bool AskYesNo(Kind kind, const QString& caption, const QString& text) override;
     void ShowMessage(Kind kind, const QString& caption, const QString& text) override;
@@ -27,4 +34,5 @@ public:
 private:
     QTextStream& FErr;
     Answer FAnswer;
+    bool FQuiet;
 };

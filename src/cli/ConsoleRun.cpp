@@ -10,13 +10,42 @@
 #include "scalelist/TMachineList.h"
 #include "status/ProgressModel.h"
 #include "status/TextStatusSink.h"
-#include "workflow/Workflow.h"
+#include "workflow/ScaleWorkflow.h"
 #include "workflow/WorkflowRunner.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 
 namespace ConsoleRun {
+
+namespace {
+
+QString summaryOf(const QString& command, const RunSummary& summary)
+{
+    if (summary.taken() == 0)
+        return command + QStringLiteral(": no scale taken");
+    int counts[3] = {};
+    for (const auto& result : summary.Results) {
+        if (result.second == StatusSink::RowState::Done)
+            ++counts[0];
+        else if (result.second == StatusSink::RowState::Error)
+            ++counts[1];
+        else
+            ++counts[2];
+    }
+    QString text = QStringLiteral("%1: %2 of %3 scales done (O %4, E %5, S %6)")
+                       .arg(command)
+                       .arg(counts[0])
+                       .arg(summary.taken())
+                       .arg(counts[0])
+                       .arg(counts[1])
+                       .arg(counts[2]);
+    if (summary.Stopped)
+        text += QStringLiteral(", stopped by the user");
+    return text;
+}
+
+} // namespace
 
 std::optional<ScaleListSnapshot> openScaleList(const QString& command, const QString& file, const char* leftOutVerb,
                                                QTextStream& err)
@@ -35,46 +64,53 @@ std::optional<ScaleListSnapshot> openScaleList(const QString& command, const QSt
     return document.snapshot();
 }
 
-bool runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction)
+Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction)
 {
-    bool ok = false;
+    Outcome outcome;
     WorkflowRunner runner(status, progress, interaction);
     StopSignal stopOnSignal([&runner] { runner.requestStop(); });
     QEventLoop loop;
     QObject::connect(&runner, &WorkflowRunner::finished, &loop, [&](const QString&, bool done) {
-        ok = done;
+        outcome.ok = done;
         loop.quit();
     });
     if (!runner.start(std::move(workflow)))
-        return false;
+        return outcome;
     loop.exec();
-    return ok;
+    outcome.signal = stopOnSignal.received();
+    return outcome;
 }
 
-bool run(std::shared_ptr<Workflow> workflow, ConsoleInteraction::Answer answer, TextStatusSink& status, QTextStream& out,
-         QTextStream& err)
+int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, ConsoleInteraction::Answer answer, const QString& command,
+              Console& console)
 {
+    TextStatusSink status;
     ProgressModel progress;
-    ConsoleInteraction interaction(err, answer);
-    StatusPrinter printer(status, out);
-    const bool ok = runToEnd(std::move(workflow), status, progress, interaction);
-    printer.finish();
-    return ok;
-}
+    ConsoleInteraction interaction(console.err, answer, console.quiet);
+    StatusPrinter printer(status, console.report, console.quiet);
+    const Outcome outcome = runToEnd(workflow, status, progress, interaction);
+    const RunSummary& summary = workflow->summary();
+    int code = ExitCode::Done;
+    if (outcome.signal != 0)
+        code = exitCodeOfSignal(outcome.signal);
+    else if (summary.LinkOpened && summary.taken() == 0 && !summary.Stopped)
+        code = ExitCode::Usage;
+    else if (!outcome.ok)
+        code = ExitCode::Failed;
+    printer.finish(code != ExitCode::Done);
 
-int printRowMarks(const ScaleListSnapshot& list, const TextStatusSink& status,
-                  const std::function<bool(const ScaleRow&)>& take, QTextStream& err)
-{
-    int taken = 0;
+    const ScaleListSnapshot& list = workflow->list();
     for (int row = 1; row <= ScaleListLayout::RowCount; ++row) {
-        if (!take(list.row(row)))
+        if (!workflow->takesRow(list.row(row)))
             continue;
-        ++taken;
         const QChar mark = status.rowState(row);
-        err << "row " << row << " (" << CodePage::toText(list.row(row).address()) << "): " << (mark.isNull() ? QChar(u'-') : mark)
-            << '\n';
+        if (console.quiet && mark == QLatin1Char('O'))
+            continue;
+        console.err << "row " << row << " (" << CodePage::toText(list.row(row).address()) << "): " << (mark.isNull() ? QChar(u'-') : mark)
+                    << '\n';
     }
-    return taken;
+    console.summary = summaryOf(command, summary);
+    return code;
 }
 
 } // namespace ConsoleRun

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Command.h"
 #include "ConsoleInteraction.h"
 
 #include "scalelist/ScaleRow.h"
@@ -7,14 +8,13 @@
 #include <QString>
 #include <QTextStream>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class Interaction;
 class ProgressSink;
+class ScaleWorkflow;
 class StatusSink;
-class TextStatusSink;
 class Workflow;
 
 // What the scale-list commands of tessra-cli share: open the list as the desktop program would,
@@ -26,17 +26,30 @@ namespace ConsoleRun {
 std::optional<ScaleListSnapshot> openScaleList(const QString& command, const QString& file, const char* leftOutVerb,
                                                QTextStream& err);
 
-// Runs the workflow on the worker thread until it ends; Ctrl+C asks it to stop, as the desktop
-// program's Cancel does, so the transfer in progress is aborted and the scales are let go.
-// True when the workflow reported success.
-bool runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction);
+// How a run ended: whether the workflow reported success, and the signal that stopped it (0 for none).
+struct Outcome {
+    bool ok = false;
+    int signal = 0;
+};
 
-// Runs the workflow to its end, printing the status text to out; true when it reported success.
-bool run(std::shared_ptr<Workflow> workflow, ConsoleInteraction::Answer answer, TextStatusSink& status, QTextStream& out,
-         QTextStream& err);
+// The exit code of a run that a signal stopped: 128 + the signal (130 for Ctrl+C).
+inline int exitCodeOfSignal(int signal)
+{
+    return 128 + signal;
+}
 
-// "row N (ADDRESS): MARK" on err for every row the predicate takes; returns how many it took.
-int printRowMarks(const ScaleListSnapshot& list, const TextStatusSink& status,
-                  const std::function<bool(const ScaleRow&)>& take, QTextStream& err);
+// Runs the workflow on the worker thread until it ends; Ctrl+C (or SIGTERM) asks it to stop, as
+// the desktop program's Cancel does, so the transfer in progress is aborted and the scales are
+// let go.
+Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction);
+
+// Runs a scale workflow for a command. Its status text is printed on out line by line as the run
+// goes; with --quiet only the lines of the scales that did not end "O" are printed (and the
+// run's other lines when it failed), followed by the summary. The mark of every row the run
+// takes goes to the error stream ("row 4 (10.0.0.5): E"; with --quiet only the marks that are
+// not "O"). Returns the exit code: 0 when every row taken ended "O", 1 when one did not or the
+// run failed before, 2 when it took no row, 128 + the signal when one stopped it.
+int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, ConsoleInteraction::Answer answer, const QString& command,
+              Console& console);
 
 } // namespace ConsoleRun

@@ -6,72 +6,82 @@
 #include "app/DownloadOptionRules.h"
 #include "config/SystemSettings.h"
 #include "images/ImageSettings.h"
-#include "status/TextStatusSink.h"
 #include "transfer/DownloadChoice.h"
 #include "transfer/DownloadWorkflow.h"
 
 #include <memory>
-#include <utility>
 
 namespace {
 
-constexpr char Usage[] = "usage: tessra-cli [--home DIR] download --list FILE.L32 [--plu] [--label-d0] [--label-d1] [--function] "
-                         "[--single-font] [--double-font] [--clear-account] [--units] [--input-method] [--yes|--no]\n";
+struct ImageOption {
+    const char* name;
+    bool DownloadChoice::*field;
+    const char* help;
+};
 
-// Takes the image options out of arguments; any option given replaces the remembered choice.
-void takeChoice(QStringList& arguments, DownloadChoice& choice)
-{
-    DownloadChoice flagged;
-    flagged.plu = false;
-    const std::pair<const char*, bool*> options[] = {
-        { "--plu", &flagged.plu },
-        { "--label-d0", &flagged.labelD0 },
-        { "--label-d1", &flagged.labelD1 },
-        { "--function", &flagged.functionSet },
-        { "--single-font", &flagged.singleFont },
-        { "--double-font", &flagged.doubleFont },
-        { "--clear-account", &flagged.clearAccount },
-        { "--units", &flagged.units },
-        { "--input-method", &flagged.inputMethod },
-    };
-    bool any = false;
-    for (const auto& [option, value] : options) {
-        if (arguments.removeAll(QLatin1String(option)) > 0) {
-            *value = true;
-            any = true;
-        }
-    }
-    if (any)
-        choice = flagged;
-}
+const ImageOption kImageOptions[] = {
+    { "plu", &DownloadChoice::plu, "PLU data (the row's PLU file)" },
+    { "label-d0", &DownloadChoice::labelD0, "label format D0" },
+    { "label-d1", &DownloadChoice::labelD1, "label format D1" },
+    { "function", &DownloadChoice::functionSet, "function settings" },
+    { "single-font", &DownloadChoice::singleFont, "single-byte scale fonts" },
+    { "double-font", &DownloadChoice::doubleFont, "double-byte fonts: 16H16 and the LFZK library" },
+    { "clear-account", &DownloadChoice::clearAccount, "clear the scale's sales records" },
+    { "units", &DownloadChoice::units, "user weight units" },
+    { "input-method", &DownloadChoice::inputMethod, "input method (IM.BIN)" },
+};
 
 } // namespace
 
-int DownloadCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> DownloadCommand::options() const
 {
-    QStringList rest = arguments;
-    ConsoleInteraction::Answer answer;
-    if (!ConsoleInteraction::takeAnswerOption(rest, answer)) {
-        err << "tessra-cli download: give --yes or --no, not both\n" << Usage;
-        return 2;
+    QList<CommandOption> options { { QStringLiteral("list"), CommandOption::Kind::InputFile, QStringLiteral("FILE.L32"),
+                                     QStringLiteral("the scale list"), true } };
+    for (const ImageOption& image : kImageOptions)
+        options.append({ QLatin1String(image.name), CommandOption::Kind::Switch, {}, QLatin1String(image.help) });
+    return options + ConsoleInteraction::answerOptions();
+}
+
+int DownloadCommand::execute(const CommandLine& line, Console& console)
+{
+    const std::optional<ConsoleInteraction::Answer> answer = ConsoleInteraction::answerOf(line);
+    if (!answer) {
+        console.err << "tessra-cli download: give --yes or --no, not both\n";
+        return ExitCode::Usage;
     }
+
     const SystemSettings& settings = systemSettings();
-    // The remembered choice as the desktop program's dialog would give it to the run; the kind
-    // of the scale read last is not known here.
-    DownloadChoice choice = DownloadOptionRules::ofInstallation(settings, settings.ProgramFolder, QByteArray()).rememberedForRun(*settings.SettingsFile);
-    takeChoice(rest, choice);
-    if (rest.size() != 2 || rest.first() != QLatin1String("--list")) {
-        err << Usage;
-        return 2;
+    // The choice as the desktop program's dialog would give it to the run; the kind of the scale
+    // read last is not known here.
+    const DownloadOptionRules rules = DownloadOptionRules::ofInstallation(settings, settings.ProgramFolder, QByteArray());
+    DownloadChoice choice = rules.rememberedForRun(*settings.SettingsFile);
+    bool anyGiven = false;
+    DownloadChoice given;
+    given.plu = false;
+    for (const ImageOption& image : kImageOptions) {
+        if (line.isSet(QLatin1String(image.name))) {
+            given.*image.field = true;
+            anyGiven = true;
+        }
+    }
+    if (anyGiven) {
+        choice = rules.forRun(given);
+        for (const ImageOption& image : kImageOptions) {
+            if (given.*image.field && !(choice.*image.field))
+                console.err << "tessra-cli download: --" << image.name << " does not apply to this installation ([Language] Code \""
+                            << QString::fromLatin1(settings.LanguageCode) << "\") and is left out\n";
+        }
+    }
+    if (!choice.any()) {
+        console.err << "tessra-cli download: nothing to send: "
+                    << (anyGiven ? "none of the image options given applies"
+                                 : "no image option given, and none of those remembered in SYSTEM.CFG [ChoiceDownLoad] applies")
+                    << '\n';
+        return ExitCode::Usage;
     }
 
-    const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(QStringLiteral("download"), rest.at(1), "taken", err);
+    const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(name(), line.value(QStringLiteral("list")), "taken", console.err);
     if (!list)
-        return 2;
-
-    TextStatusSink status;
-    const bool ok = ConsoleRun::run(std::make_shared<DownloadWorkflow>(*list, choice, ImageSettings::fromProcess()), answer, status,
-                                    out, err);
-    ConsoleRun::printRowMarks(*list, status, [](const ScaleRow& row) { return row.selected() && row.hasAddress(); }, err);
-    return ok ? 0 : 1;
+        return ExitCode::Usage;
+    return ConsoleRun::runScales(std::make_shared<DownloadWorkflow>(*list, choice, ImageSettings::fromProcess()), *answer, name(), console);
 }

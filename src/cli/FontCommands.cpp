@@ -26,44 +26,38 @@ public:
     void SetCurrent(int) override { }
 };
 
-bool takeFontNumber(QStringList& arguments, const QString& option, int& number, QTextStream& err)
+bool fontNumber(const CommandLine& line, const char* option, int& number, QTextStream& err)
 {
-    QString value;
-    bool present = false;
-    if (!takeOptionValue(arguments, option, value, present)) {
-        err << "tessra-cli: " << option << " needs a font number\n";
-        return false;
-    }
-    if (!present)
+    if (!line.isSet(QLatin1String(option)))
         return true;
+    const QString value = line.value(QLatin1String(option));
     bool ok = false;
     number = value.toInt(&ok);
     if (!ok || !FontTable::font(number)) {
-        err << "tessra-cli: bad value for " << option << ": \"" << value << "\" (fonts 0 to " << FontTable::LastNumber << ")\n";
+        err << "tessra-cli: bad value for --" << option << ": \"" << value << "\" (fonts 0 to " << FontTable::LastNumber << ")\n";
         return false;
     }
     return true;
 }
 
-bool noMoreArguments(const QStringList& rest, const Command& command, QTextStream& err)
-{
-    if (rest.isEmpty())
-        return true;
-    err << "usage: tessra-cli [--home DIR] " << command.usage() << '\n';
-    return false;
-}
-
 } // namespace
 
-int BuildFontsCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> BuildFontsCommand::options() const
 {
-    QStringList rest = arguments;
+    return QList<CommandOption> { { QStringLiteral("from"), CommandOption::Kind::Value, QStringLiteral("N"), QStringLiteral("the first font (default 0)") },
+                                  { QStringLiteral("to"), CommandOption::Kind::Value, QStringLiteral("N"), QStringLiteral("the last font (default 8)") } }
+    + imageTargetOptions();
+}
+
+int BuildFontsCommand::execute(const CommandLine& line, Console& console)
+{
+    QTextStream& out = console.out;
+    QTextStream& err = console.err;
     ImageTarget target;
     int first = FontTable::FirstNumber;
     int last = FontTable::LastNumber;
-    if (!takeImageTargetOptions(rest, target, err) || !takeFontNumber(rest, QStringLiteral("--from"), first, err)
-        || !takeFontNumber(rest, QStringLiteral("--to"), last, err) || !noMoreArguments(rest, *this, err))
-        return 2;
+    if (!readImageTarget(line, target, err) || !fontNumber(line, "from", first, err) || !fontNumber(line, "to", last, err))
+        return ExitCode::Usage;
     QuietProgress progress;
     const StopToken stop;
     FontFileBuilder builder(ImageSettings::fromProcess(), target);
@@ -71,7 +65,7 @@ int BuildFontsCommand::execute(const QStringList& arguments, QTextStream& out, Q
         builder.build(first, last, progress, stop);
     } catch (const ImageBuildError& error) {
         err << "tessra-cli build-fonts: " << error.message() << '\n';
-        return 1;
+        return exitCodeOf(error);
     }
     for (const FontFileBuilder::Outcome& outcome : builder.outcomes()) {
         out << outcome.number << ' ' << outcome.fileName << ' ';
@@ -87,16 +81,22 @@ int BuildFontsCommand::execute(const QStringList& arguments, QTextStream& out, Q
             break;
         }
     }
-    return 0;
+    return ExitCode::Done;
 }
 
-int BuildLfzkCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> BuildLfzkCommand::options() const
 {
-    QStringList rest = arguments;
+    return imageTargetOptions();
+}
+
+int BuildLfzkCommand::execute(const CommandLine& line, Console& console)
+{
+    QTextStream& out = console.out;
+    QTextStream& err = console.err;
     ImageTarget target;
     target.pluClass = PluClass::Plu5120; // without --class the whole list, as the download takes it
-    if (!takeImageTargetOptions(rest, target, err) || !noMoreArguments(rest, *this, err))
-        return 2;
+    if (!readImageTarget(line, target, err))
+        return ExitCode::Usage;
     const ImageSettings settings = ImageSettings::fromProcess();
     const QList<quint16> list = LfzkList::load(settings);
     QuietProgress progress;
@@ -105,21 +105,17 @@ int BuildLfzkCommand::execute(const QStringList& arguments, QTextStream& out, QT
         LfzkLibrary::build(settings, list, LfzkList::effectiveLength(list.size(), target.pluClass), progress, stop);
     } catch (const ImageBuildError& error) {
         err << "tessra-cli build-lfzk: " << error.message() << '\n';
-        return 1;
+        return exitCodeOf(error);
     }
     out << "LFZK.FNT " << QFileInfo(settings.imagePath(QStringLiteral("LFZK.FNT"))).size() << '\n';
-    return 0;
+    return ExitCode::Done;
 }
 
-int LfzkCodeCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int LfzkCodeCommand::execute(const CommandLine& line, Console& console)
 {
-    if (arguments.size() != 1) {
-        err << "usage: tessra-cli [--home DIR] " << usage() << '\n';
-        return 2;
-    }
     const ImageSettings settings = ImageSettings::fromProcess();
     const LfzkReference reference(LfzkList::load(settings), settings.fullCode);
-    for (const QByteArray& line : reference.lines(LfzkReference::encode(arguments.first())))
-        out << LfzkReference::decode(line) << '\n';
-    return 0;
+    for (const QByteArray& referenceLine : reference.lines(LfzkReference::encode(line.argument(0))))
+        console.out << LfzkReference::decode(referenceLine) << '\n';
+    return ExitCode::Done;
 }

@@ -7,12 +7,9 @@ class BuildFontsCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("build-fonts"); }
-    QString usage() const override
-    {
-        return QStringLiteral("build-fonts [--from N] [--to N] [--font-type N]\n"
-                              "                        render fonts N of the font table (0 to 8) that do not exist yet");
-    }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("render the fonts of the font table (0 to 8) that do not exist yet"); }
+    QList<CommandOption> options() const override;
+    int execute(const CommandLine& line, Console& console) override;
 };
 
 // "build-lfzk": writes LFZK.FNT from the LFZK list.
@@ -20,12 +17,12 @@ class BuildLfzkCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("build-lfzk"); }
-    QString usage() const override
+    QString description() const override
     {
-        return QStringLiteral("build-lfzk [--class 1024|5120]\n"
-                              "                        write LFZK.FNT (the first 1500 characters for a 1024-PLU scale)");
+        return QStringLiteral("write LFZK.FNT from LFZK.DAT (the first 1500 characters for a 1024-PLU scale)");
     }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QList<CommandOption> options() const override;
+    int execute(const CommandLine& line, Console& console) override;
 };
 
 // "lfzk-code": the LFZK numbers of the characters of a text.
@@ -33,6 +30,8 @@ class LfzkCodeCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("lfzk-code"); }
-    QString usage() const override { return QStringLiteral("lfzk-code TEXT         print each character of TEXT with its LFZK number"); }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("print each character of TEXT with its LFZK number"); }
+    QList<CommandOption> options() const override { return {}; }
+    QList<CommandArgument> arguments() const override { return { { QStringLiteral("TEXT") } }; }
+    int execute(const CommandLine& line, Console& console) override;
 };

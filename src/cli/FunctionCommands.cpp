@@ -1,63 +1,54 @@
 #include "FunctionCommands.h"
 
 #include "config/CodePage.h"
+#include "config/FileRead.h"
 #include "config/SystemSettings.h"
 #include "function/FunctionBlock.h"
 #include "function/FunctionFiles.h"
 
-#include <QFile>
-
-int BuildFunctionCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> BuildFunctionCommand::options() const
 {
-    QByteArray section;
-    bool factory = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--factory")) {
-            factory = true;
-        } else if (argument == QLatin1String("--section") && i + 1 < arguments.size()) {
-            section = CodePage::fromText(arguments[++i]);
-        } else if (argument.startsWith(QLatin1String("--section="))) {
-            section = CodePage::fromText(argument.mid(10));
-        } else {
-            err << "tessra-cli build-function: unexpected argument \"" << argument << "\"\n";
-            return 2;
-        }
-    }
-    const PrepareFunctionResult result = PrepareFunction(section, factory);
-    if (!result.written) {
-        err << "tessra-cli build-function: cannot write " << result.error << '\n';
-        return 1;
-    }
-    out << result.path << " built from [" << CodePage::toText(result.section) << "]"
-        << (factory ? " (factory variant)" : "") << '\n';
-    return 0;
+    return { { QStringLiteral("section"), CommandOption::Kind::Value, QStringLiteral("NAME"),
+               QStringLiteral("the scale's section of SYSTEM.CFG") },
+             { QStringLiteral("factory"), CommandOption::Kind::Switch, {}, QStringLiteral("the factory variant") } };
 }
 
-int ReadFunctionCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int BuildFunctionCommand::execute(const CommandLine& line, Console& console)
 {
-    if (arguments.size() != 1) {
-        err << "usage: tessra-cli [--home DIR] read-function FILE\n";
-        return 2;
+    const QByteArray section = CodePage::fromText(line.value(QStringLiteral("section")));
+    const bool factory = line.isSet(QStringLiteral("factory"));
+    const PrepareFunctionResult result = PrepareFunction(section, factory);
+    if (!result.written) {
+        console.err << "tessra-cli build-function: cannot write " << result.error << '\n';
+        return ExitCode::Failed;
     }
-    const QString path = arguments.first();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "tessra-cli read-function: cannot read " << path << ": " << file.errorString() << '\n';
-        return 1;
+    console.out << result.path << " built from [" << CodePage::toText(result.section) << "]" << (factory ? " (factory variant)" : "")
+                << '\n';
+    return ExitCode::Done;
+}
+
+int ReadFunctionCommand::execute(const CommandLine& line, Console& console)
+{
+    const QString path = line.argument(0);
+    // Read past the block's size, so a whole FUNCTION.USR or a dump is told by its size.
+    constexpr qint64 ReadLimit = qint64(1) << 20;
+    FileRead::Problem problem;
+    const std::optional<QByteArray> block = FileRead::read(path, ReadLimit, &problem);
+    if (!block) {
+        console.err << "tessra-cli read-function: " << problem.message(path) << '\n';
+        return ExitCode::Usage;
     }
-    if (file.size() != FunctionBlock::BlockSize) {
-        err << "tessra-cli read-function: " << path << " has " << file.size() << " bytes; a function block has "
-            << FunctionBlock::BlockSize << '\n';
-        return 1;
+    if (block->size() != FunctionBlock::BlockSize) {
+        console.err << "tessra-cli read-function: " << path << " has " << block->size() << " bytes; a function block has "
+                    << FunctionBlock::BlockSize << '\n';
+        return ExitCode::Usage;
     }
-    const QByteArray block = file.readAll();
     QString error;
-    if (!UpLoadFunction(block, &error)) {
-        err << "tessra-cli read-function: " << error << '\n';
-        return 1;
+    if (!UpLoadFunction(*block, &error)) {
+        console.err << "tessra-cli read-function: " << error << '\n';
+        return ExitCode::Failed;
     }
-    out << "function block of " << path << " written to [Default] and [Set BarCode] of "
-        << systemSettings().SettingsFile->path() << '\n';
-    return 0;
+    console.out << "function block of " << path << " written to [Default] and [Set BarCode] of "
+                << systemSettings().SettingsFile->path() << '\n';
+    return ExitCode::Done;
 }

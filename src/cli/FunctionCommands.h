@@ -7,22 +7,21 @@ class BuildFunctionCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("build-function"); }
-    QString usage() const override
+    QString description() const override
     {
-        return QStringLiteral("build-function [--section NAME] [--factory]\n"
-                              "                        build FUNCTION.USR from a scale's section (default: [Default])");
+        return QStringLiteral("build FUNCTION.USR from a scale's section of SYSTEM.CFG (default: [Default])");
     }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QList<CommandOption> options() const override;
+    int execute(const CommandLine& line, Console& console) override;
 };
 
-// "read-function": applies a 256-byte function block file as one read from a scale.
+// "read-function FILE": applies a 256-byte function block file as one read from a scale.
 class ReadFunctionCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("read-function"); }
-    QString usage() const override
-    {
-        return QStringLiteral("read-function FILE    write a 256-byte function block to [Default] and [Set BarCode]");
-    }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("write a 256-byte function block to [Default] and [Set BarCode]"); }
+    QList<CommandOption> options() const override { return {}; }
+    QList<CommandArgument> arguments() const override { return { { QStringLiteral("FILE"), true } }; }
+    int execute(const CommandLine& line, Console& console) override;
 };

@@ -1,27 +1,9 @@
 #include "ImageTargetOptions.h"
 
-bool takeOptionValue(QStringList& arguments, const QString& option, QString& value, bool& present)
-{
-    present = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == option && i + 1 < arguments.size()) {
-            value = arguments[i + 1];
-            arguments.remove(i, 2);
-            present = true;
-            return true;
-        }
-        if (argument == option)
-            return false;
-        if (argument.startsWith(option + QLatin1Char('='))) {
-            value = argument.mid(option.size() + 1);
-            arguments.remove(i);
-            present = true;
-            return true;
-        }
-    }
-    return true;
-}
+#include "Command.h"
+
+#include "config/FileRead.h"
+#include "images/ImageBuildError.h"
 
 namespace {
 
@@ -34,17 +16,35 @@ bool numberIn(const QString& text, int low, int high, int& value)
 
 } // namespace
 
-bool takeImageTargetOptions(QStringList& arguments, ImageTarget& target, QTextStream& err)
+QList<CommandOption> imageTargetOptions()
+{
+    using Kind = CommandOption::Kind;
+    return {
+        { QStringLiteral("class"), Kind::Value, QStringLiteral("1024|5120|nolimit"), QStringLiteral("the scale's PLU class (default 1024)") },
+        { QStringLiteral("kind"), Kind::Value, QStringLiteral("LS|LP|LB"), QStringLiteral("the scale's kind (default LS)") },
+        { QStringLiteral("message-class"), Kind::Value, QStringLiteral("0..3"), QStringLiteral("the scale's message class (default 0)") },
+        { QStringLiteral("message-count"), Kind::Value, QStringLiteral("N"), QStringLiteral("the message count the scale reports") },
+        { QStringLiteral("name-width"), Kind::Value, QStringLiteral("N"), QStringLiteral("the PLU name width (default 36)") },
+        { QStringLiteral("font-type"), Kind::Value, QStringLiteral("N"), QStringLiteral("the scale's font type") },
+        { QStringLiteral("firmware"), Kind::Value, QStringLiteral("N"), QStringLiteral("the scale's firmware number") },
+        { QStringLiteral("label-flag"), Kind::Value, QStringLiteral("0|1"), QStringLiteral("the scale's first label flag") },
+    };
+}
+
+bool readImageTarget(const CommandLine& line, ImageTarget& target, QTextStream& err)
 {
     QString value;
-    bool present = false;
     auto fail = [&](const char* option) {
-        err << "tessra-cli: bad value for " << option << ": \"" << value << "\"\n";
+        err << "tessra-cli: bad value for --" << option << ": \"" << value << "\"\n";
         return false;
     };
-    if (!takeOptionValue(arguments, QStringLiteral("--class"), value, present))
-        return fail("--class");
-    if (present) {
+    auto given = [&](const char* option) {
+        if (!line.isSet(QLatin1String(option)))
+            return false;
+        value = line.value(QLatin1String(option));
+        return true;
+    };
+    if (given("class")) {
         if (value == QLatin1String("1024"))
             target.pluClass = PluClass::Plu1024;
         else if (value == QLatin1String("5120"))
@@ -52,42 +52,55 @@ bool takeImageTargetOptions(QStringList& arguments, ImageTarget& target, QTextSt
         else if (value.compare(QLatin1String("nolimit"), Qt::CaseInsensitive) == 0)
             target.pluClass = PluClass::NoLimit;
         else
-            return fail("--class");
+            return fail("class");
     }
-    if (!takeOptionValue(arguments, QStringLiteral("--kind"), value, present))
-        return fail("--kind");
-    if (present) {
+    if (given("kind")) {
         const QString kind = value.toUpper();
         if (kind != QLatin1String("LS") && kind != QLatin1String("LP") && kind != QLatin1String("LB"))
-            return fail("--kind");
+            return fail("kind");
         target.scaleKind = kind.toLatin1();
     }
     int number = 0;
-    if (!takeOptionValue(arguments, QStringLiteral("--message-class"), value, present) || (present && !numberIn(value, 0, 3, number)))
-        return fail("--message-class");
-    if (present)
+    if (given("message-class")) {
+        if (!numberIn(value, 0, 3, number))
+            return fail("message-class");
         target.messageClass = number;
-    if (!takeOptionValue(arguments, QStringLiteral("--message-count"), value, present) || (present && !numberIn(value, 0, 65535, number)))
-        return fail("--message-count");
-    if (present) {
+    }
+    if (given("message-count")) {
+        if (!numberIn(value, 0, 65535, number))
+            return fail("message-count");
         target.messageCount = number;
         target.messageCountReported = true;
     }
-    if (!takeOptionValue(arguments, QStringLiteral("--name-width"), value, present) || (present && !numberIn(value, 1, 255, number)))
-        return fail("--name-width");
-    if (present)
+    if (given("name-width")) {
+        if (!numberIn(value, 1, 255, number))
+            return fail("name-width");
         target.nameWidth = number;
-    if (!takeOptionValue(arguments, QStringLiteral("--font-type"), value, present) || (present && !numberIn(value, 0, 255, number)))
-        return fail("--font-type");
-    if (present)
+    }
+    if (given("font-type")) {
+        if (!numberIn(value, 0, 255, number))
+            return fail("font-type");
         target.fontType = number;
-    if (!takeOptionValue(arguments, QStringLiteral("--firmware"), value, present) || (present && !numberIn(value, 0, 65535, number)))
-        return fail("--firmware");
-    if (present)
+    }
+    if (given("firmware")) {
+        if (!numberIn(value, 0, 65535, number))
+            return fail("firmware");
         target.firmwareNumber = number;
-    if (!takeOptionValue(arguments, QStringLiteral("--label-flag"), value, present) || (present && !numberIn(value, 0, 1, number)))
-        return fail("--label-flag");
-    if (present)
+    }
+    if (given("label-flag")) {
+        if (!numberIn(value, 0, 1, number))
+            return fail("label-flag");
         target.labelFlags[0] = number;
+    }
     return true;
+}
+
+int exitCodeOf(const ImageBuildError& error)
+{
+    for (const char* key : { FileRead::MissingKey, FileRead::OpenErrorKey, FileRead::NotRegularKey, FileRead::TooLargeKey,
+                             FileRead::NulByteKey, FileRead::Utf16WithoutMarkKey }) {
+        if (error.key() == key)
+            return ExitCode::Usage;
+    }
+    return ExitCode::Failed;
 }

@@ -1,7 +1,5 @@
 #include "ImportCommand.h"
 
-#include "ImageTargetOptions.h"
-
 #include "app/LangFormat.h"
 #include "app/StopSignal.h"
 #include "config/LanguageTable.h"
@@ -19,9 +17,6 @@
 #include <memory>
 
 namespace {
-
-constexpr char Usage[] = "usage: tessra-cli [--home DIR] import FILE [--check] [--output NAME]\n";
-constexpr int ExitStopped = 130;
 
 // Runs the work on a worker thread so that Ctrl+C can stop it between two blocks of the file;
 // what was being written is then dropped.
@@ -45,56 +40,55 @@ int tellFailure(const ImportResult& result, const QString& file, const QString& 
     const QString shown = QDir::toNativeSeparators(file);
     switch (result.status) {
     case ImportResult::Status::Done:
-        return 0;
+        return ExitCode::Done;
     case ImportResult::Status::Failed:
         err << "tessra-cli import: " << shown << ':' << result.failure->line << ": " << result.failure->message() << '\n';
-        return 1;
+        return ExitCode::Failed;
     case ImportResult::Status::Unreadable:
         err << "tessra-cli import: " << shown << ": " << GetLangText("sFileOpenError") << ": " << result.error << '\n';
-        return 2;
+        return ExitCode::Usage;
     case ImportResult::Status::WriteFailed:
         err << "tessra-cli import: " << FormatIndexed(GetLangText("sImportWriteError"), { QDir::toNativeSeparators(output), result.error }) << '\n';
-        return 1;
+        return ExitCode::Failed;
     case ImportResult::Status::Stopped:
         err << "tessra-cli import: stopped; nothing was written\n";
-        return ExitStopped;
+        return ExitCode::Stopped;
     }
-    return 1;
+    return ExitCode::Failed;
 }
 
 } // namespace
 
-int ImportCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> ImportCommand::options() const
 {
-    QStringList rest = arguments;
-    QString outputName = QString::fromLatin1(DefaultOutput);
-    bool present = false;
-    if (!takeOptionValue(rest, QStringLiteral("--output"), outputName, present) || outputName.isEmpty()) {
-        err << Usage;
-        return 2;
-    }
-    const bool checkOnly = rest.removeAll(QStringLiteral("--check")) > 0;
-    if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--"))) {
-        err << Usage;
-        return 2;
-    }
-    const QFileInfo input(rest.first());
+    return {
+        { QStringLiteral("check"), CommandOption::Kind::Switch, {}, QStringLiteral("only check the file") },
+        { QStringLiteral("output"), CommandOption::Kind::OutputFile, QStringLiteral("NAME"),
+          QStringLiteral("the converted file (default \"%1\" in the work folder)").arg(QLatin1String(DefaultOutput)) },
+    };
+}
+
+int ImportCommand::execute(const CommandLine& line, Console& console)
+{
+    QTextStream& err = console.err;
+    const QFileInfo input(line.argument(0));
     if (!input.isFile()) {
-        err << "tessra-cli import: " << GetLangText("sFileNotExist") << ": " << QDir::toNativeSeparators(rest.first()) << '\n';
-        return 2;
+        err << "tessra-cli import: " << GetLangText("sFileNotExist") << ": " << QDir::toNativeSeparators(line.argument(0)) << '\n';
+        return ExitCode::Usage;
     }
     const QString file = input.absoluteFilePath();
     const ImportSettings settings = ImportSettings::fromProcess();
-    const QString output = QDir::isAbsolutePath(outputName) ? outputName : settings.workDirectory + outputName;
+    const QString output = line.isSet(QStringLiteral("output")) ? line.value(QStringLiteral("output"))
+                                                                 : settings.workDirectory + QLatin1String(DefaultOutput);
 
     const ImportResult checked = runStoppable([&](ImportControl& control) {
         return CheckPluText(file, settings, ImportSettings::StoredLfCodeMax, &control);
     });
     if (!checked.ok())
         return tellFailure(checked, file, output, err);
-    if (checkOnly) {
-        out << QDir::toNativeSeparators(file) << ": " << checked.lines << " lines passed the check\n";
-        return 0;
+    if (line.isSet(QStringLiteral("check"))) {
+        console.out << QDir::toNativeSeparators(file) << ": " << checked.lines << " lines passed the check\n";
+        return ExitCode::Done;
     }
     const ImportResult converted = runStoppable([&](ImportControl& control) {
         return convertPluTextTo(file, output, settings, &control);
@@ -103,8 +97,8 @@ int ImportCommand::execute(const QStringList& arguments, QTextStream& out, QText
         return tellFailure(converted, file, output, err);
     if (converted.lines == 0) {
         err << "tessra-cli import: " << FormatIndexed(GetLangText("sImportNothingConverted"), { QDir::toNativeSeparators(file) }) << '\n';
-        return 1;
+        return ExitCode::Failed;
     }
-    out << FormatIndexed(GetLangText("sImportConverted"), { QString::number(converted.lines), QDir::toNativeSeparators(output) }) << '\n';
-    return 0;
+    console.out << FormatIndexed(GetLangText("sImportConverted"), { QString::number(converted.lines), QDir::toNativeSeparators(output) }) << '\n';
+    return ExitCode::Done;
 }

@@ -12,10 +12,8 @@ public:
     static constexpr char DefaultOutput[] = "updatefile.txm";
 
     QString name() const override { return QStringLiteral("import"); }
-    QString usage() const override
-    {
-        return QStringLiteral("import FILE [--check] [--output NAME]\n"
-                              "                        check a foreign PLU text file and convert it into PLU lines");
-    }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("check a foreign PLU text file and convert it into PLU lines"); }
+    QList<CommandOption> options() const override;
+    QList<CommandArgument> arguments() const override { return { { QStringLiteral("FILE"), true } }; }
+    int execute(const CommandLine& line, Console& console) override;
 };

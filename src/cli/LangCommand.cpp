@@ -2,12 +2,8 @@
 
 #include "config/LanguageTable.h"
 
-int LangCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int LangCommand::execute(const CommandLine& line, Console& console)
 {
-    if (arguments.size() != 1) {
-        err << "usage: tessra-cli [--home DIR] lang KEY\n";
-        return 2;
-    }
-    out << GetLangText(arguments.first().toLatin1()) << '\n';
-    return 0;
+    console.out << GetLangText(line.argument(0).toLatin1()) << '\n';
+    return ExitCode::Done;
 }

@@ -2,11 +2,13 @@
 
 #include "Command.h"
 
-// "lang KEY": the text of a [Strings] key of the language file.
+// "lang KEY": the text of a language key in the installation's language.
 class LangCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("lang"); }
-    QString usage() const override { return QStringLiteral("lang KEY              print the language text of KEY"); }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("print the text of a language key"); }
+    QList<CommandOption> options() const override { return {}; }
+    QList<CommandArgument> arguments() const override { return { { QStringLiteral("KEY") } }; }
+    int execute(const CommandLine& line, Console& console) override;
 };

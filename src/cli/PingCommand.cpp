@@ -8,6 +8,7 @@
 #include "link/SerialPortName.h"
 #include "link/TPBusComm.h"
 #include "status/TextStatusSink.h"
+#include "workflow/LinkSettings.h"
 
 namespace {
 
@@ -40,25 +41,25 @@ void printCapabilities(const ScaleCapabilities& caps, QTextStream& out)
 
 } // namespace
 
-int PingCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int PingCommand::execute(const CommandLine& line, Console& console)
 {
-    if (arguments.size() != 1) {
-        err << "usage: tessra-cli [--home DIR] ping ADDRESS\n";
-        return 2;
-    }
+    QTextStream& out = console.out;
+    QTextStream& err = console.err;
+    const QStringList arguments = line.arguments();
     const QByteArray address = arguments.first().toUtf8();
     const bool isIP = address.contains('.');
     const std::optional<qint32> scaleNo = parseScaleAddress(address, isIP);
     if (!scaleNo) {
         err << "tessra-cli ping: \"" << arguments.first()
             << "\" is not a scale address (an IP address, or a serial number of at most 8 digits)\n";
-        return 2;
+        return ExitCode::Usage;
     }
 
     const SystemSettings& settings = systemSettings();
+    const LinkSettings linkSettings = LinkSettings::read(settings.SettingsFile.get());
     TPBusComm link;
-    link.setRetryInterval(settings.RetryDelay);
-    link.setBroadCastInterval(settings.BroadcastDelay);
+    link.setRetryInterval(linkSettings.RetryDelay);
+    link.setBroadCastInterval(linkSettings.BroadcastDelay);
     link.setMode(isIP ? TPBusComm::tmTCPIP : TPBusComm::tmCOM);
     link.setHost(address);
     out << "address: " << arguments.first() << '\n';
@@ -66,10 +67,8 @@ int PingCommand::execute(const QStringList& arguments, QTextStream& out, QTextSt
         out << "link: UDP " << arguments.first() << ':' << TPBusComm::DefaultUdpPort << '\n';
     } else {
         const IniFile* ini = settings.SettingsFile.get();
-        const int port = ini ? ini->readInteger("Comm", "Port", 2) : 2;
-        const int baud = ini ? ini->readInteger("Comm", "BaudRate", 0) : 0;
-        link.setCommName(QStringLiteral("COM%1").arg(port));
-        link.SetBaudRate(static_cast<TPBusComm::TBaudRate>(qBound(0, baud, 4)));
+        link.setCommName(linkSettings.commName());
+        link.SetBaudRate(static_cast<TPBusComm::TBaudRate>(linkSettings.BaudRate));
         out << "link: serial " << link.commName() << " (" << serialDeviceName(link.commName(), ini) << ") at "
             << TPBusComm::BaudRateTable[link.baudRate()] << " baud\n";
     }
@@ -103,7 +102,7 @@ int PingCommand::execute(const QStringList& arguments, QTextStream& out, QTextSt
         link.OpenLink(false, address, TPBusComm::DefaultUdpPort);
     } catch (const LinkError& error) {
         err << "tessra-cli ping: " << error.message() << '\n';
-        return 1;
+        return ExitCode::Failed;
     }
-    return allDone ? 0 : 1;
+    return allDone ? ExitCode::Done : ExitCode::Failed;
 }

@@ -9,6 +9,8 @@ class PingCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("ping"); }
-    QString usage() const override { return QStringLiteral("ping ADDRESS          connect to a scale, read its capabilities and firmware"); }
-    int execute(const QStringList& arguments, QTextStream& out, QTextStream& err) override;
+    QString description() const override { return QStringLiteral("connect to a scale, read its capabilities and firmware"); }
+    QList<CommandOption> options() const override { return {}; }
+    QList<CommandArgument> arguments() const override { return { { QStringLiteral("ADDRESS") } }; }
+    int execute(const CommandLine& line, Console& console) override;
 };

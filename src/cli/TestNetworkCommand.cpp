@@ -4,40 +4,32 @@
 #include "ConsoleRun.h"
 
 #include "config/WorkDirectory.h"
-#include "status/TextStatusSink.h"
 #include "workflow/NetworkTestWorkflow.h"
 
 #include <memory>
 
-namespace {
-
-constexpr char Usage[] = "usage: tessra-cli [--home DIR] test-network --list FILE.L32 [--yes|--no]\n";
-
-} // namespace
-
-int TestNetworkCommand::execute(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CommandOption> TestNetworkCommand::options() const
 {
-    QStringList rest = arguments;
-    ConsoleInteraction::Answer answer;
-    if (!ConsoleInteraction::takeAnswerOption(rest, answer)) {
-        err << "tessra-cli test-network: give --yes or --no, not both\n" << Usage;
-        return 2;
-    }
-    if (rest.size() != 2 || rest.first() != QLatin1String("--list")) {
-        err << Usage;
-        return 2;
-    }
+    return QList<CommandOption> { { QStringLiteral("list"), CommandOption::Kind::InputFile, QStringLiteral("FILE.L32"),
+                                    QStringLiteral("the scale list"), true } }
+    + ConsoleInteraction::answerOptions();
+}
 
-    const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(QStringLiteral("test-network"), rest.at(1), "tested", err);
+int TestNetworkCommand::execute(const CommandLine& line, Console& console)
+{
+    const std::optional<ConsoleInteraction::Answer> answer = ConsoleInteraction::answerOf(line);
+    if (!answer) {
+        console.err << "tessra-cli test-network: give --yes or --no, not both\n";
+        return ExitCode::Usage;
+    }
+    const QString file = line.value(QStringLiteral("list"));
+    const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(name(), file, "tested", console.err);
     if (!list)
-        return 2;
+        return ExitCode::Usage;
 
-    TextStatusSink status;
-    const bool ok = ConsoleRun::run(std::make_shared<NetworkTestWorkflow>(*list, WorkDirectory::current()), answer, status, out, err);
-    const int tested = ConsoleRun::printRowMarks(*list, status, [](const ScaleRow& row) { return row.hasAddress(); }, err);
-    if (tested == 0) {
-        err << "tessra-cli test-network: " << rest.at(1) << " holds no scale address\n";
-        return 1;
-    }
-    return ok ? 0 : 1;
+    auto workflow = std::make_shared<NetworkTestWorkflow>(*list, WorkDirectory::current());
+    const int code = ConsoleRun::runScales(workflow, *answer, name(), console);
+    if (workflow->summary().LinkOpened && workflow->summary().taken() == 0)
+        console.err << "tessra-cli test-network: " << file << " holds no scale address\n";
+    return code;
 }

@@ -62,7 +62,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("error");
         QTest::newRow("bad class") << QStringList { QStringLiteral("x.PLU"), QStringLiteral("--class"), QStringLiteral("99") } << 2 << QStringLiteral("--class");
-        QTest::newRow("missing file") << QStringList { QStringLiteral("nowhere.TXP") } << 1 << QStringLiteral("nowhere.TXP");
+        QTest::newRow("missing file") << QStringList { QStringLiteral("nowhere.TXP") } << 2 << QStringLiteral("nowhere.TXP");
         QTest::newRow("wrong version") << QStringList { QStringLiteral("v250.PLU") } << 1 << QStringLiteral("v250.PLU: The PLU file has a version this program cannot read");
         QTest::newRow("cut short") << QStringList { QStringLiteral("cut.PLU") } << 1 << QStringLiteral("cut.PLU:2: The PLU file ends in the middle of a record");
         QTest::newRow("no file") << QStringList() << 2 << QStringLiteral("usage");
@@ -141,6 +141,13 @@ private slots:
     void lfzk()
     {
         TempHome home;
+        // Without LFZK.DAT there is nothing to draw: a failed build, not an empty LFZK.FNT.
+        CliRun empty = run(home, { QStringLiteral("build-lfzk") });
+        QCOMPARE(empty.code, 1);
+        QVERIFY2(empty.err.contains(home.file(QStringLiteral("LFZK.FNT"))) && empty.err.contains(QStringLiteral("LFZK.DAT")),
+                 qPrintable(empty.err));
+        QCOMPARE(empty.out, QString());
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("LFZK.FNT"))));
         QByteArray list;
         for (int first = 0xB0; first < 0xC1; ++first) {
             for (int second = 0xA1; second <= 0xFE; ++second) {
@@ -198,7 +205,7 @@ private slots:
     {
         TempHome home;
         CliRun result = run(home, { QStringLiteral("build-label"), home.file(QStringLiteral("none.SCR")), QStringLiteral("--slot"), QStringLiteral("6") });
-        QCOMPARE(result.code, 1);
+        QCOMPARE(result.code, 2);
         QVERIFY2(result.err.contains(QStringLiteral("none.SCR")), qPrintable(result.err));
         QByteArray header(504, '\0');
         header[2] = 64;

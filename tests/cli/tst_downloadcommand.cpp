@@ -50,13 +50,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("code");
         QTest::addColumn<bool>("lfzkBuilt");
-        QTest::newRow("English") << QByteArray("ENGLISH") << false;
-        QTest::newRow("Chinese") << QByteArray("CHINESE") << true;
+        QTest::addColumn<int>("exitCode");
+        // Outside Chinese installations nothing of the remembered choice applies: nothing to send.
+        QTest::newRow("English") << QByteArray("ENGLISH") << false << 2;
+        QTest::newRow("Chinese") << QByteArray("CHINESE") << true << 1;
     }
     void rememberedChoiceFollowsTheInstallation()
     {
         QFETCH(QByteArray, code);
         QFETCH(bool, lfzkBuilt);
+        QFETCH(int, exitCode);
         TempHome home;
         home.write(QStringLiteral("SYSTEM.CFG"), "[Comm]\r\nRetry delay=5\r\n[Language]\r\nCode=" + code
                                                      + "\r\n[Function]\r\nIsConfirmMakeFont=0\r\n"
@@ -64,25 +67,35 @@ private slots:
         home.write(QStringLiteral("LFZK.DAT"), QByteArray("\xB0\xA1\xB0\xA2"));
         home.write(QStringLiteral("shop.L32"), "\tA\tY\tLS-1\t\t1001\t\t\t\t\t\t1\t0\t2026-01-01 00:00:00\t\r\n");
         const CliRun result = run(home, { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) });
-        QCOMPARE(result.code, 1);
+        QCOMPARE(result.code, exitCode);
         QCOMPARE(QFile::exists(home.file(QStringLiteral("LFZK.FNT"))), lfzkBuilt);
+        if (exitCode == 2)
+            QVERIFY2(result.err.contains(QStringLiteral("nothing to send")), qPrintable(result.err));
     }
 
     void wrongCommandLines_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("no list") << QStringList { QStringLiteral("--plu") };
-        QTest::newRow("unknown option") << QStringList { QStringLiteral("--list"), QStringLiteral("x.L32"), QStringLiteral("--fonts") };
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no list") << QStringList { QStringLiteral("--plu") } << QStringLiteral("--list FILE.L32 is required");
+        QTest::newRow("unknown option") << QStringList { QStringLiteral("--list"), QStringLiteral("x.L32"), QStringLiteral("--fonts") }
+                                        << QStringLiteral("unknown option \"--fonts\"");
         QTest::newRow("yes and no") << QStringList { QStringLiteral("--list"), QStringLiteral("x.L32"), QStringLiteral("--yes"),
-                                                     QStringLiteral("--no") };
+                                                     QStringLiteral("--no") }
+                                    << QStringLiteral("give --yes or --no, not both");
+        QTest::newRow("an option the installation does not have") << QStringList { QStringLiteral("--list"), QStringLiteral("x.L32"),
+                                                                                   QStringLiteral("--double-font") }
+                                                                  << QStringLiteral("--double-font does not apply to this installation");
     }
     void wrongCommandLines()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
         TempHome home;
+        home.write(QStringLiteral("SYSTEM.CFG"), "[Language]\r\nCode=ENGLISH\r\n");
         const CliRun result = run(home, arguments);
         QCOMPARE(result.code, 2);
-        QVERIFY(result.err.contains(QStringLiteral("usage: tessra-cli")));
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
     }
 };
 

@@ -88,18 +88,18 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << QStringList { QStringLiteral("read-function"), QStringLiteral("@missing") }
-                                      << QByteArray() << 1 << QStringLiteral("missing.bin");
+                                      << QByteArray() << 2 << QStringLiteral("missing.bin");
         QTest::newRow("a whole FUNCTION.USR") << QStringList { QStringLiteral("read-function"), QStringLiteral("@file") }
-                                              << QByteArray(261, '\x01') << 1 << QStringLiteral("has 261 bytes");
+                                              << QByteArray(261, '\x01') << 2 << QStringLiteral("has 261 bytes");
         QTest::newRow("empty file") << QStringList { QStringLiteral("read-function"), QStringLiteral("@file") }
-                                    << QByteArray() << 1 << QStringLiteral("has 0 bytes");
+                                    << QByteArray() << 2 << QStringLiteral("has 0 bytes");
         QTest::newRow("no file named") << QStringList { QStringLiteral("read-function") } << QByteArray() << 2
                                        << QStringLiteral("usage");
         QTest::newRow("unknown option") << QStringList { QStringLiteral("build-function"), QStringLiteral("--fast") }
                                         << QByteArray() << 2 << QStringLiteral("\"--fast\"");
         QTest::newRow("section without a name")
             << QStringList { QStringLiteral("build-function"), QStringLiteral("--section") } << QByteArray() << 2
-            << QStringLiteral("\"--section\"");
+            << QStringLiteral("--section needs NAME");
     }
     void refusals()
     {

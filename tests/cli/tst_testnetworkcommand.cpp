@@ -26,7 +26,7 @@ private slots:
         for (int i = 0; i < junk.size(); ++i)
             junk[i] = static_cast<char>((i * 131 + 7) % 256);
         QTest::newRow("binary junk") << QStringList { "--list", "@" } << junk << 2 << "shop.L32";
-        QTest::newRow("no address in the list") << QStringList { "--list", "@" } << QByteArray("Fruit\tY\r\n\r\n") << 1
+        QTest::newRow("no address in the list") << QStringList { "--list", "@" } << QByteArray("Fruit\tY\r\n\r\n") << 2
                                                 << "holds no scale address";
     }
     void refusals()

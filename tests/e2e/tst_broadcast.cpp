@@ -190,7 +190,8 @@ private slots:
     }
 
     // Ctrl+C in the middle of the image blocks stops the broadcast like Cancel: every scale is
-    // sent the broadcast disconnects before tessra-cli ends, so none is left not responding.
+    // sent the broadcast disconnects before tessra-cli ends, so none is left not responding; the
+    // run says it was stopped and the exit status is 130.
     void interruptLetsTheScalesGo()
     {
         QTemporaryDir home;
@@ -217,7 +218,9 @@ private slots:
         ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(cli.exitCode(), 130);
+        out += cli.readAllStandardOutput();
+        QVERIFY2(out.contains("The run was stopped by the user.\n"), out.constData());
         QCOMPARE(sim.stop(), 0);
 
         for (int number = 11; number <= 13; ++number) {
@@ -234,11 +237,13 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("no scale type") << QStringList {} << QStringLiteral("usage:");
-        QTest::newRow("unknown scale type") << QStringList { "--scale-type", "2048" } << QStringLiteral("usage:");
+        QTest::newRow("unknown scale type") << QStringList { "--scale-type", "2048" } << QStringLiteral("--scale-type must be 1024 or 5120");
         QTest::newRow("missing PLU file") << QStringList { "--scale-type", "5120", "--plu-file", "nowhere.TXP" } << QStringLiteral("nowhere.TXP");
         QTest::newRow("missing label file") << QStringList { "--scale-type", "5120", "--label-d0-file", "gone.SCR" } << QStringLiteral("gone.SCR");
         QTest::newRow("bad pass limit") << QStringList { "--scale-type", "5120", "--max-passes", "x" } << QStringLiteral("not a number of passes");
         QTest::newRow("yes and no") << QStringList { "--scale-type", "5120", "--yes", "--no" } << QStringLiteral("not both");
+        QTest::newRow("nothing to send") << QStringList { "--scale-type", "5120", "--yes" }
+                                         << QStringLiteral("nothing to send: give --plu-file, a label file or an image option");
     }
     void wrongCommandLines()
     {

@@ -6,10 +6,17 @@
 #include "TestFiles.h"
 #include "TestPaths.h"
 
+#include "status/DayLog.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/stat.h>
 
 // "Download data" through tessra-cli against tessra-scale-sim processes: what reaches the scale
 // and in which order, what its memory holds afterwards, and how the run goes on past a scale
@@ -183,14 +190,17 @@ private slots:
         QCOMPARE(first.stop(), 0);
         QCOMPARE(third.stop(), 0);
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): O\nrow 2 (127.0.91.5): E\nrow 3 (127.0.91.3): E\n")), qPrintable(run.err));
+        // A PLU file that is not there fails the scale: it would keep its old PLUs while the run said "OK!".
+        QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): E\nrow 2 (127.0.91.5): E\nrow 3 (127.0.91.3): E\n")), qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("No PLU file assigned, or the file does not exist! ") + home.filePath(QStringLiteral("nowhere.TXP"))),
+                 qPrintable(run.out));
         QVERIFY(!run.err.contains(QStringLiteral("row 4")));
         // The garbage file is named in the status text, and the scale's memory is not cleared for it.
         QVERIFY2(run.out.contains(QStringLiteral("junk.PLU")), qPrintable(run.out));
+        // The scale is let go: connect, capability and firmware reads, disconnect.
         const QStringList junkScale = transcriptHeads(transcript);
-        QCOMPARE(junkScale.mid(0, 3), (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016") }));
-        QVERIFY(!junkScale.contains(QStringLiteral("0e 00004")));
-        QCOMPARE(junkScale.size(), 3);
+        QCOMPARE(junkScale, (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"), QStringLiteral("0e 00016"),
+                                           QStringLiteral("0e 00002") }));
     }
 
     void labelFlagsSendTheLabelsAloneInTheFirmwaresCommands()
@@ -239,7 +249,7 @@ private slots:
         const QString list = home.filePath(QStringLiteral("shop.L32"));
         QVERIFY(writeFile(list, listLine("Fruit", false, "127.0.91.2", "five.TXP", 1)));
         const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") });
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, 2);
         QCOMPARE(run.out.count(QStringLiteral("No scale selected")), 1);
         QCOMPARE(run.err.count(QStringLiteral("No scale selected")), 1);
     }
@@ -280,6 +290,169 @@ private slots:
                 QCOMPARE(memory.value(quint8(record[1]) | (quint8(record[2]) << 8)), record.mid(3, 256));
             }
         }
+    }
+
+    // With PLU data chosen, a scale whose PLU file cannot be had ends "E" with the reason before
+    // anything is cleared: the scale sees its connect, the two reads and the disconnect only.
+    void aScaleWithoutItsPluFileIsNotCleared_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("kind"); // of the row's PLU file "shop.TXP": "none" or "fifo"
+        QTest::addColumn<QString>("line"); // @ stands for the home folder
+        QTest::newRow("file not there") << EnglishSettings << "none"
+                                        << "No PLU file assigned, or the file does not exist! @shop.TXP";
+        // A work folder that does not exist leaves the program folder as the work folder.
+        QTest::newRow("work folder not there") << EnglishSettings + "[TESSRA]\r\nWorkDir=shop data\r\n" << "none"
+                                               << "No PLU file assigned, or the file does not exist! @shop.TXP";
+        QTest::newRow("PLU file a pipe") << EnglishSettings << "fifo" << "@shop.TXP: Not a regular file: a pipe";
+    }
+    void aScaleWithoutItsPluFileIsNotCleared()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), settings));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(home.filePath(QStringLiteral("shop.TXP"))).constData(), 0600), 0);
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Fruit", true, "127.0.91.2", "shop.TXP", 1)));
+        const QString transcript = home.filePath(QStringLiteral("sim.log"));
+        SimProcess sim(simArguments(QStringLiteral("127.0.91.2"), QStringLiteral("5120"), {}) << QStringLiteral("--transcript") << transcript);
+        QVERIFY(sim.start());
+
+        const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") }, 30000);
+        QCOMPARE(sim.stop(), 0);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("row 1 (127.0.91.2): E\n")), qPrintable(run.err));
+        QVERIFY2(run.out.contains(line.replace(QLatin1Char('@'), home.path() + QLatin1Char('/')) + QLatin1Char('\n')), qPrintable(run.out));
+        QCOMPARE(transcriptHeads(transcript), (QStringList { QStringLiteral("0e 00001"), QStringLiteral("0e 00003"),
+                                                                   QStringLiteral("0e 00016"), QStringLiteral("0e 00002") }));
+    }
+
+    // --quiet prints the lines of the scales that did not end "O" (and the run's closing lines
+    // when it failed) and one summary line; the marks of the failed rows go to the error stream.
+    void quietPrintsTheFailedScalesAndASummary_data()
+    {
+        QTest::addColumn<bool>("secondAnswers");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("every scale done") << true << 0 << "download: 2 of 2 scales done (O 2, E 0, S 0)\n";
+        QTest::newRow("one scale silent") << false << 1 << "download: 1 of 2 scales done (O 1, E 1, S 0)\n";
+    }
+    void quietPrintsTheFailedScalesAndASummary()
+    {
+        QFETCH(bool, secondAnswers);
+        QFETCH(int, code);
+        QFETCH(QString, summary);
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), EnglishSettings));
+        QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP"))));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Fruit", true, "127.0.91.2", "five.TXP", 1) + listLine("Meat", true, "127.0.91.5", "five.TXP", 2)));
+        SimProcess first(simArguments(QStringLiteral("127.0.91.2"), QStringLiteral("1024"), {}));
+        QVERIFY(first.start());
+        std::unique_ptr<SimProcess> second;
+        QUdpSocket silent;
+        if (secondAnswers) {
+            second = std::make_unique<SimProcess>(simArguments(QStringLiteral("127.0.91.5"), QStringLiteral("1024"), {}));
+            QVERIFY(second->start());
+        } else {
+            QVERIFY(silent.bind(QHostAddress(QStringLiteral("127.0.91.5")), 5001));
+        }
+
+        const CliRun run = runCli(home.path(), { QStringLiteral("--quiet"), QStringLiteral("download"), QStringLiteral("--list"), list,
+                                                 QStringLiteral("--plu") });
+        QCOMPARE(first.stop(), 0);
+        if (second)
+            QCOMPARE(second->stop(), 0);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.out.endsWith(summary), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QStringLiteral("127.0.91.2")), qPrintable(run.out));
+        if (secondAnswers) {
+            QCOMPARE(run.out, summary);
+            QCOMPARE(run.err, QString());
+            return;
+        }
+        QVERIFY2(run.out.startsWith(QString(48, QLatin1Char('-')) + QStringLiteral("\nDepartment")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("IP/SN: 127.0.91.5\n")));
+        QVERIFY(run.out.contains(QStringLiteral("Connect...failed!\n")));
+        QVERIFY(run.out.contains(QStringLiteral(">>>>>>>>Last download data time:")));
+        QCOMPARE(run.err, QStringLiteral("row 2 (127.0.91.5): E\n"));
+    }
+
+    // Ctrl+C stops the run as Cancel does: the scale in hand ends "E", the next is not
+    // contacted, one line says the user stopped the run (also in the day's log), exit status 130.
+    void ctrlCStopsTheRunAndSaysSo()
+    {
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=2000\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
+        QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP"))));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Meat", true, "127.0.91.5", "five.TXP", 1) + listLine("Fruit", true, "127.0.91.2", "five.TXP", 2)));
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress(QStringLiteral("127.0.91.5")), 5001));
+        const QString transcript = home.filePath(QStringLiteral("sim.log"));
+        SimProcess sim(simArguments(QStringLiteral("127.0.91.2"), QStringLiteral("1024"), {}) << QStringLiteral("--transcript") << transcript);
+        QVERIFY(sim.start());
+
+        QProcess cli;
+        cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("download"), QStringLiteral("--list"),
+                                                     list, QStringLiteral("--plu") });
+        // The silent scale is being connected once its start time is printed.
+        QByteArray out;
+        while (!out.contains("Start at")) {
+            QVERIFY2(cli.waitForReadyRead(30000), out.constData());
+            out += cli.readAllStandardOutput();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingDatagrams(), 10000);
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 130);
+        out += cli.readAllStandardOutput();
+        const QByteArray err = cli.readAllStandardError();
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY2(out.contains("Connect...failed!\nThe run was stopped by the user.\n"), out.constData());
+        QVERIFY2(err.contains("row 1 (127.0.91.5): E\nrow 2 (127.0.91.2): -\n"), err.constData());
+        QVERIFY(readFile(transcript).isEmpty());
+        const QByteArray log = readFile(DayLog::fileName(home.path(), QDate::currentDate()));
+        QVERIFY2(log.contains("The run was stopped by the user.\r\n"), log.constData());
+    }
+
+    // Each scale's block reaches the day's log as soon as the scale is done: a run that is killed
+    // (a power cut, kill -9) leaves the scales it finished there.
+    void aKilledRunKeepsTheFinishedScalesInTheLog()
+    {
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")), "[Comm]\r\nRetry delay=2000\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
+        QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), home.filePath(QStringLiteral("five.TXP"))));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Fruit", true, "127.0.91.2", "five.TXP", 1) + listLine("Meat", true, "127.0.91.5", "five.TXP", 2)));
+        SimProcess sim(simArguments(QStringLiteral("127.0.91.2"), QStringLiteral("1024"), {}));
+        QVERIFY(sim.start());
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress(QStringLiteral("127.0.91.5")), 5001));
+
+        QProcess cli;
+        cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("download"), QStringLiteral("--list"),
+                                                     list, QStringLiteral("--plu") });
+        QVERIFY(cli.waitForStarted(10000));
+        // The second scale is being connected: the first one is done.
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingDatagrams(), 30000);
+        const QString logPath = DayLog::fileName(home.path(), QDate::currentDate());
+        const QByteArray finished = readFile(logPath);
+        ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(sim.stop(), 0);
+
+        const QByteArray log = readFile(logPath);
+        QCOMPARE(log, finished);
+        QVERIFY2(log.startsWith("\xEF\xBB\xBF" + QByteArray(48, '-') + "\r\nDepartment"), log.constData());
+        QVERIFY(log.contains("IP/SN: 127.0.91.2\r\n"));
+        QVERIFY2(log.endsWith("Disconnect...\r\nOK!\r\n"), log.constData());
+        QVERIFY(!log.contains("127.0.91.5"));
     }
 };
 

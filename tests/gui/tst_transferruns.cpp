@@ -1,6 +1,7 @@
 #include "SimProcess.h"
 #include "TempHome.h"
 #include "UiTicks.h"
+#include "TestPaths.h"
 
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<SimProcess> FScale2;
     std::unique_ptr<SimProcess> FScale3;
 
+    // Every selected row names the PLU file of the work folder, which the remembered choice sends.
     static void setList(TFerrumForm& form, const QList<QPair<int, QByteArray>>& selected)
     {
         form.actions().New->trigger();
@@ -89,6 +92,7 @@ private:
             form.scaleList().setCell(row, ColSelectionMark, "Y");
             form.scaleList().setCell(row, ColLabelScale, "Scale " + QByteArray::number(row));
             form.scaleList().setCell(row, ColAddress, address);
+            form.scaleList().setCell(row, ColPluFile, "five.TXP");
         }
     }
 
@@ -113,6 +117,7 @@ private slots:
     void initTestCase()
     {
         FHome.write("SYSTEM.CFG", "[Comm]\r\nRetry delay=300\r\nMode=1\r\n[ChoiceDownLoad]\r\nDownload Plu=1\r\n");
+        QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FHome.file("five.TXP")));
         LoadSystemSettings(FHome.path());
         UserDialogs::setScripted(true);
         DesktopOpener::setHandler([](const QString&) { return true; });

@@ -33,6 +33,11 @@ public:
         lines = text.lines();
     }
     void AddRunFooter(const QString& footer) override { footers.append(footer); }
+    void EndScale(int row, RowState state, bool toDayLog) override
+    {
+        endedScales.append({ row, state });
+        scaleLogWrites += toDayLog ? 1 : 0;
+    }
     bool WriteDayLog() override
     {
         ++dayLogWrites;
@@ -62,6 +67,8 @@ public:
     QList<QPair<int, RowState>> rowStates;
     QList<std::tuple<QString, int, int>> counts;
     QStringList footers;
+    QList<QPair<int, RowState>> endedScales;
+    int scaleLogWrites = 0; // EndScale calls that put the block into the day's log
     int dayLogWrites = 0;
     QStringList dayLogLines;
 };

@@ -6,10 +6,10 @@
 #include "config/FileNames.h"
 #include "config/IniFile.h"
 #include "config/LanguageTable.h"
+#include "config/SettingRanges.h"
 #include "config/TextRules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -90,20 +90,27 @@ StartupReport StartupReport::inspect(const QString& programFolder)
     if (!settingsInfo.exists()) {
         report.add("sSettingsFileMissing", { fileText(settingsPath) });
     } else {
-        QFile file(settingsPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            report.add("sSettingsFileUnreadable", { fileText(settingsPath), file.errorString() });
+        // The settings file is read as the settings record reads it: a folder, a pipe, a file far
+        // too large or one that is no text is refused (and never written to).
+        const IniFile settings(settingsPath);
+        const bool known = holdsKnownSection(settings);
+        if (!settings.readable()) {
+            report.add("sSettingsFileUnreadable", { fileText(settingsPath), settings.lastError() });
         } else {
-            const IniFile settings(settingsPath);
-            if (file.size() > 0 && !holdsKnownSection(settings))
+            if (settingsInfo.size() > 0 && !known)
                 report.add("sSettingsFileNoSection", { fileText(settingsPath) });
             suffix = settings.readString("Language", "lngstr", "_en");
         }
     }
 
     const QString languageFile = FileNames::findNoCase(programFolder, LanguageTable::fileName(suffix));
-    if (!QFileInfo::exists(languageFile))
+    if (!QFileInfo::exists(languageFile)) {
         report.add("sLanguageFileMissing", { fileText(languageFile) });
+    } else {
+        const IniFile language(languageFile);
+        if (!language.readable())
+            report.add("sLanguageFileUnreadable", { fileText(languageFile), language.lastError() });
+    }
     return report;
 }
 
@@ -111,10 +118,19 @@ void StartupReport::checkSettingValues(const IniFile& settings)
 {
     for (const IntegerSetting& setting : kStartupIntegers) {
         const QByteArray text = settings.readString(setting.section, setting.key);
-        if (text.isEmpty() || TextRules::parseInteger(text))
+        if (text.isEmpty())
             continue;
-        add("sSettingsValueNotNumber", { fileText(settings.path()), QString::fromLatin1(setting.section),
-                                         QString::fromLatin1(setting.key), CodePage::toText(text) });
+        const std::optional<int> value = TextRules::parseInteger(text);
+        if (!value) {
+            add("sSettingsValueNotNumber", { fileText(settings.path()), QString::fromLatin1(setting.section),
+                                             QString::fromLatin1(setting.key), CodePage::toText(text) });
+            continue;
+        }
+        const SettingRanges::Range* range = SettingRanges::find(setting.section, setting.key);
+        if (range && !range->contains(*value))
+            add("sSettingsValueOutOfRange", { fileText(settings.path()), QString::fromLatin1(setting.section),
+                                              QString::fromLatin1(setting.key), QString::number(*value), QString::number(range->low),
+                                              QString::number(range->high), QString::number(range->fallback) });
     }
 }
 
@@ -128,15 +144,25 @@ void StartupReport::add(const QString& text)
     FNotes.append({ QByteArray(), { text } });
 }
 
+QString StartupReport::Note::text() const
+{
+    return key.isEmpty() ? arguments.value(0) : LangFormat(key, arguments);
+}
+
 QStringList StartupReport::notes() const
 {
     QStringList texts;
+    for (const Note& note : FNotes)
+        texts.append(note.text());
+    return texts;
+}
+
+QStringList StartupReport::problems() const
+{
+    QStringList texts;
     for (const Note& note : FNotes) {
-        if (note.key.isEmpty()) {
-            texts.append(note.arguments.value(0));
-            continue;
-        }
-        texts.append(LangFormat(note.key, note.arguments));
+        if (note.key != "sSettingsFileMissing" && note.key != "sLanguageFileMissing")
+            texts.append(note.text());
     }
     return texts;
 }

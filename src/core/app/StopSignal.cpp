@@ -18,10 +18,10 @@ void restoreDefaultActions()
 }
 
 // Only async-signal-safe calls here: the handler wakes the event loop through the pipe.
-void onSignal(int)
+void onSignal(int number)
 {
     restoreDefaultActions();
-    const char byte = 1;
+    const char byte = static_cast<char>(number);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
@@ -32,9 +32,10 @@ StopSignal::StopSignal(std::function<void()> onSignalCall, QObject* parent) : QO
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     FNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, [call = std::move(onSignalCall)] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+    connect(FNotifier, &QSocketNotifier::activated, this, [this, call = std::move(onSignalCall)] {
+        char byte = 0;
+        if (::read(signalPipe[0], &byte, 1) == 1)
+            FReceived = static_cast<unsigned char>(byte);
         call();
     });
     struct sigaction action {};

@@ -16,6 +16,10 @@ public:
     explicit StopSignal(std::function<void()> onSignal, QObject* parent = nullptr);
     ~StopSignal() override;
 
+    // The signal that came (SIGINT, SIGTERM), or 0 while none has.
+    int received() const { return FReceived; }
+
 private:
     QSocketNotifier* FNotifier = nullptr;
+    int FReceived = 0;
 };

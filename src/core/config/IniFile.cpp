@@ -1,8 +1,9 @@
 #include "IniFile.h"
 
+#include "CodePage.h"
+#include "FileRead.h"
 #include "TextRules.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <system_error>
@@ -44,6 +45,24 @@ QByteArray oneLine(QByteArrayView text)
     return out;
 }
 
+bool readAsUtf16(const std::optional<QByteArray>& bytes)
+{
+    return bytes && bytes->startsWith("\xFF\xFE");
+}
+
+// Code-page bytes as the UTF-16LE file they were read from.
+QByteArray utf16WithMark(const QByteArray& bytes)
+{
+    const QString text = CodePage::toText(bytes);
+    QByteArray out("\xFF\xFE", 2);
+    out.reserve(2 + text.size() * 2);
+    for (const QChar c : text) {
+        out.append(static_cast<char>(c.unicode() & 0xFF));
+        out.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return out;
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path)
@@ -55,6 +74,13 @@ QString IniFile::lastError() const
 {
     QMutexLocker lock(&FMutex);
     return FLastError;
+}
+
+bool IniFile::readable() const
+{
+    QMutexLocker lock(&FMutex);
+    refreshIfChanged();
+    return FReadable;
 }
 
 void IniFile::refreshIfChanged() const
@@ -93,14 +119,21 @@ bool IniFile::loadFromDisk() const
         return true;
     }
 
-    QFile file(FPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A file that cannot be read, or is no text (a binary file, UTF-16 without a mark), is
+    // reported and never written: a write would replace what the user has with the few keys
+    // the program knows.
+    FileRead::Problem problem;
+    std::optional<QByteArray> read = FileRead::read(FPath, FileRead::SettingsLimit, &problem);
+    FUtf16 = readAsUtf16(read);
+    if (read && (FUtf16 || read->contains('\0')))
+        read = FileRead::decodeText(*read, &problem);
+    if (!read) {
         FReadable = false;
-        FLastError = QStringLiteral("%1: %2").arg(FPath, file.errorString());
+        FLastError = problem.message(FPath);
         rebuildIndex();
         return false;
     }
-    QByteArray data = file.readAll();
+    QByteArray data = std::move(*read);
     if (data.startsWith(kUtf8Bom)) {
         FByteOrderMark = kUtf8Bom;
         data.remove(0, kUtf8Bom.size());
@@ -379,6 +412,8 @@ bool IniFile::save()
     QByteArray data = FByteOrderMark;
     for (const Line& line : FLines)
         data += line.text + line.eol;
+    if (FUtf16)
+        data = utf16WithMark(data);
 
     QSaveFile file(FPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {

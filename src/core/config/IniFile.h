@@ -15,7 +15,10 @@
 //   surrounding blanks; lines starting with ";" and lines without "=" are ignored;
 // - the first occurrence of a section or of a key in it wins;
 // - a value read loses its surrounding blanks and one pair of enclosing double quotes;
-// - values are raw bytes of the legacy code page, never decoded here;
+// - values are raw bytes of the legacy code page, never decoded here (a UTF-16LE file with its
+//   byte-order mark is read into the code page and written back as UTF-16LE);
+// - a file that is not a regular file, is far too large or is no text (a NUL byte) is
+//   unreadable: it reads as empty, every write to it fails and lastError() says why;
 // - a write replaces the value of the key's first occurrence in place, adds a missing key at the
 //   end of its section and a missing section at the end of the file; every other byte stays;
 // - every write reaches the disk at once, atomically (write-then-rename), unless a batch is open.
@@ -49,6 +52,9 @@ public:
     bool commitBatch();
 
     QString lastError() const;
+    // False when the file exists but cannot be read as settings (see above); a missing file is
+    // readable (it reads as empty and a write creates it).
+    bool readable() const;
 
 private:
     struct Line {
@@ -76,6 +82,7 @@ private:
     QString FPath;
     mutable QMutex FMutex;
     mutable QByteArray FByteOrderMark;
+    mutable bool FUtf16 = false; // read from UTF-16LE with its mark, and written back so
     mutable QList<Line> FLines;
     mutable QList<Section> FSections;
     mutable QHash<QByteArray, int> FSectionIndex; // lower-cased name -> index in FSections

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "FileNames.h"
+#include "SettingRanges.h"
 #include "TextRules.h"
 
 #include <QDir>
@@ -98,16 +99,14 @@ SystemSettings SystemSettings::load(const QString& programFolder)
     s.CodePageOverride = ini.readString("Language", "CodePage");
     CodePage::select(s.CodePageOverride, s.chineseLanguage());
 
-    s.DecimalPosition = ini.readInteger("Decimal", "Position", 2);
+    s.DecimalPosition = SettingRanges::read(ini, "Decimal", "Position");
     s.LockTareFlag = ini.readBool("Default", "LockTareFlag", false);
     s.TaskTimer = ini.readBool("Default", "tasktimer", false);
-    if (s.DecimalPosition < 0 || s.DecimalPosition > 2)
-        s.DecimalPosition = 2;
 
-    s.RetryDelay = ini.readInteger("Comm", "Retry delay", 800);
-    s.BroadcastDelay = ini.readInteger("Comm", "Broadcast delay", 50);
-    s.Clear64KDelay = ini.readInteger("Comm", "Clear 64K delay", 4000);
-    s.FlashDataDelay = ini.readInteger("Comm", "Flash data delay", 8000);
+    s.RetryDelay = SettingRanges::read(ini, "Comm", "Retry delay");
+    s.BroadcastDelay = SettingRanges::read(ini, "Comm", "Broadcast delay");
+    s.Clear64KDelay = SettingRanges::read(ini, "Comm", "Clear 64K delay");
+    s.FlashDataDelay = SettingRanges::read(ini, "Comm", "Flash data delay");
 
     if (ini.readString("Set BarCode Language", "name43").isEmpty()) {
         ini.writeString("Set BarCode Language", "name43",

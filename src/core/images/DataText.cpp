@@ -2,10 +2,8 @@
 
 #include "ImageBuildError.h"
 
-#include "config/CodePage.h"
+#include "config/FileRead.h"
 #include "config/TextRules.h"
-
-#include <QFile>
 
 #include <charconv>
 #include <cmath>
@@ -39,15 +37,11 @@ std::optional<int> parseIntegerSlow(QByteArrayView trimmed)
 
 QByteArray readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ImageBuildError(path, 0, "sFileOpenError", file.errorString().toUtf8());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ImageBuildError(path, 0, "sFileOpenError", file.errorString().toUtf8());
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE"))
-        bytes = CodePage::fromText(CodePage::decodeFile(bytes));
-    return bytes;
+    FileRead::Problem problem;
+    std::optional<QByteArray> text = FileRead::readText(path, FileRead::DataLimit, &problem);
+    if (!text)
+        throw ImageBuildError(path, problem.line, problem.key, problem.detail.toUtf8());
+    return std::move(*text);
 }
 
 QByteArrayList readLines(const QString& path)

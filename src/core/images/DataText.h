@@ -67,8 +67,8 @@ inline std::optional<int> parseInteger(QByteArrayView text)
     return parseIntegerSlow(t);
 }
 
-// The bytes of a text file in the legacy code page: a file that starts with a UTF-8 or UTF-16LE
-// byte-order mark is converted. Throws ImageBuildError when the file cannot be read.
+// The bytes of a text file in the legacy code page (FileRead::readText): a byte-order mark is
+// decoded. Throws ImageBuildError, with the line, when the file cannot be read or is not text.
 QByteArray readFile(const QString& path);
 QByteArrayList readLines(const QString& path);
 

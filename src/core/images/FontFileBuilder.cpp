@@ -8,11 +8,11 @@
 
 #include "config/CodePage.h"
 #include "config/FileNames.h"
+#include "config/FileRead.h"
 #include "config/LanguageTable.h"
 #include "status/ProgressSink.h"
 #include "workflow/StopToken.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -29,6 +29,15 @@ QString existingFile(const QString& folder, const QString& name)
 {
     const QString path = FileNames::findNoCase(folder, name);
     return QFileInfo::exists(path) ? path : QString();
+}
+
+// A font file worth keeping: an empty one (a build that was cut off, a file made by hand) would
+// be skipped by the sender while the run reports the font sent, so it is drawn anew.
+QString keptFontFile(const QString& folder, const QString& name)
+{
+    const QString path = FileNames::findNoCase(folder, name);
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0 ? path : QString();
 }
 
 std::unique_ptr<DoubleByteGlyphs> tableGlyphs(const FontTable::Font& font, const ImageSettings& settings)
@@ -80,7 +89,7 @@ bool FontFileBuilder::build(int first, int last, ProgressSink& progress, const S
                 return false;
             continue;
         }
-        const QString existing = existingFile(FSettings.programFolder, name);
+        const QString existing = keptFontFile(FSettings.programFolder, name);
         if (!existing.isEmpty()) {
             FOutcomes.append(kept(number, existing));
             continue;
@@ -156,10 +165,11 @@ bool FontFileBuilder::buildOtherFont(ProgressSink& progress, const StopToken& st
     const QString listPath = existingFile(FSettings.programFolder, QStringLiteral("OtherFnt.txt"));
     RareCharacters rare;
     if (!listPath.isEmpty()) {
-        QFile list(listPath);
-        if (!list.open(QIODevice::ReadOnly))
-            throw ImageBuildError(listPath, 0, "sFileOpenError", list.errorString().toUtf8());
-        rare.setCharacters(RareCharacters::fromListFile(list.readAll()));
+        FileRead::Problem problem;
+        const std::optional<QByteArray> list = FileRead::read(listPath, FileRead::ImageLimit, &problem);
+        if (!list)
+            throw ImageBuildError(listPath, 0, problem.key, problem.detail.toUtf8());
+        rare.setCharacters(RareCharacters::fromListFile(*list));
     }
     if (rare.characters().isEmpty()) {
         FOutcomes.append({ 6, name, Outcome::Result::NothingToDraw, 0, {} });
@@ -167,7 +177,7 @@ bool FontFileBuilder::buildOtherFont(ProgressSink& progress, const StopToken& st
     }
     // Other.Hex follows the list every time; Other.FNT is drawn only when there is none.
     ImageFile::save(FSettings.imagePath(QStringLiteral("Other.Hex")), rare.hexFile(FTarget));
-    const QString existing = existingFile(FSettings.programFolder, name);
+    const QString existing = keptFontFile(FSettings.programFolder, name);
     if (!existing.isEmpty()) {
         FOutcomes.append(kept(6, existing));
         return true;

@@ -14,7 +14,7 @@ class StopToken;
 
 // Renders the font files of the font table into the program folder, where every scale image is
 // kept. A font file that exists already (its name matched without regard to case) is kept as it
-// is: the download deletes the files it wants made anew. A file is written whole once its last
+// is, unless it is empty: the download deletes the files it wants made anew. A file is written whole once its last
 // glyph is drawn, so a stopped or failed build leaves no half font behind to be sent later.
 class FontFileBuilder
 {

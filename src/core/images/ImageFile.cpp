@@ -2,7 +2,9 @@
 
 #include "ImageBuildError.h"
 
-#include <QFile>
+#include "config/FileRead.h"
+
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstring>
@@ -19,11 +21,8 @@ void save(const QString& path, const QByteArray& bytes)
 void saveIfChanged(const QString& path, const QByteArray& bytes)
 {
     constexpr qint64 kCompareUpTo = 64 * 1024;
-    QFile existing(path);
-    if (bytes.size() <= kCompareUpTo && existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly)
-        && existing.readAll() == bytes)
+    if (bytes.size() <= kCompareUpTo && QFileInfo(path).size() == bytes.size() && FileRead::read(path, kCompareUpTo) == bytes)
         return;
-    existing.close();
     save(path, bytes);
 }
 

@@ -12,6 +12,11 @@ constexpr int kShortEntrySize = 15;
 constexpr int kShortValues = 6;
 constexpr int kColumnBytesPerPixel = 56;
 
+QByteArray sizeText(qint64 size, qint64 needed)
+{
+    return QByteArray::number(size) + " of " + QByteArray::number(needed) + " bytes";
+}
+
 void copy(QByteArray& to, int at, QByteArrayView from, int offset, int count)
 {
     std::copy_n(from.data() + offset, count, to.data() + at);
@@ -101,15 +106,20 @@ LabelFile LabelFile::readHead(QIODevice& source, const QString& name)
     const QByteArray head = source.read(MaxHeadSize);
     if (head.size() < MaxHeadSize && !source.atEnd())
         throw ImageBuildError(name, 0, "sFileOpenError", source.errorString().toUtf8());
-    return parseHead(head);
+    LabelFile file = parseHead(head);
+    if (source.size() < file.bitmapOffset)
+        throw ImageBuildError(name, 0, TruncatedKey, sizeText(source.size(), file.bitmapOffset));
+    return file;
 }
 
 void LabelFile::readBitmap(QIODevice& source, qint64 maxBytes, const QString& name)
 {
-    const qint64 wanted = std::min({ bitmapSize(), maxBytes, source.size() - bitmapOffset });
+    const qint64 wanted = std::min(bitmapSize(), maxBytes);
     bitmap.clear();
     if (wanted <= 0)
         return;
+    if (source.size() - bitmapOffset < wanted)
+        throw ImageBuildError(name, 0, TruncatedKey, sizeText(source.size(), bitmapOffset + wanted));
     if (!source.seek(bitmapOffset))
         throw ImageBuildError(name, 0, "sFileOpenError", source.errorString().toUtf8());
     bitmap = source.read(wanted);

@@ -19,9 +19,13 @@ class QIODevice;
 // 18 entries, the others read as not in use.
 // The bitmap: height rows of width ÷ 8 bytes, one bit per pixel, set = black, most significant
 // bit leftmost; width × 56 bytes are read instead when the format byte is 10 (column-stored).
-// Bytes a file lacks read as zero: a short file gives what it holds.
+// parseHead reads the bytes a head lacks as zero; a file that ends before its header or before
+// the bitmap its header promises (an empty file, a copy cut off) is refused when read, since its
+// image would be a label of zeros.
 struct LabelFile {
     enum class Form { Old, A, B };
+
+    static constexpr char TruncatedKey[] = "sLabelTruncated";
 
     static constexpr int HeaderSize = 504;
     static constexpr int ShortHeaderSize = 472;
@@ -51,8 +55,9 @@ struct LabelFile {
     // The header part from the first bytes of a file.
     static LabelFile parseHead(QByteArrayView head);
     // Reads the header part from an open device; name is the file that errors name. Throws
-    // ImageBuildError when the device cannot be read.
+    // ImageBuildError when the device cannot be read or ends within the header.
     static LabelFile readHead(QIODevice& source, const QString& name);
-    // Then at most maxBytes of the bitmap: the header decides how much an image can take.
+    // Then at most maxBytes of the bitmap: the header decides how much an image can take. Throws
+    // ImageBuildError when the device holds fewer bytes of it.
     void readBitmap(QIODevice& source, qint64 maxBytes, const QString& name);
 };

@@ -6,9 +6,10 @@
 #include "ImageTarget.h"
 #include "TExtractLabel.h"
 
+#include "config/FileRead.h"
 #include "config/TextRules.h"
 
-#include <QFile>
+#include <QBuffer>
 
 #include <stdexcept>
 
@@ -82,11 +83,12 @@ QByteArray formatBlock(const LabelFile& file, int slot)
 
 QByteArray build(const QString& labelPath, int slot, const ImageTarget& target, const MemoryMap& address)
 {
-    QFile source(labelPath);
-    if (!source.exists())
-        throw ImageBuildError(labelPath, 0, "sFileNotExist");
-    if (!source.open(QIODevice::ReadOnly))
-        throw ImageBuildError(labelPath, 0, "sFileOpenError", source.errorString().toUtf8());
+    FileRead::Problem problem;
+    std::optional<QByteArray> bytes = FileRead::read(labelPath, FileRead::DataLimit, &problem);
+    if (!bytes)
+        throw ImageBuildError(labelPath, 0, problem.key, problem.detail.toUtf8());
+    QBuffer source(&*bytes);
+    source.open(QIODevice::ReadOnly);
     return build(source, labelPath, slot, target, address);
 }
 

@@ -3,13 +3,17 @@
 #include "BankedFontFile.h"
 #include "FontTable.h"
 #include "GlyphRenderer.h"
+#include "ImageBuildError.h"
 #include "ImageFile.h"
 #include "ImageSettings.h"
+#include "LfzkList.h"
 
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
 #include "status/ProgressSink.h"
 #include "workflow/StopToken.h"
+
+#include <QFileInfo>
 
 namespace LfzkLibrary {
 
@@ -47,6 +51,10 @@ std::optional<QByteArray> render(const ImageSettings& settings, const QList<quin
     if (settings.taiwan())
         return renderBig5(settings, progress, stop);
     length = std::clamp<qsizetype>(length, 0, list.size());
+    // An empty library would be sent as nothing at all while the run reports the font done.
+    if (length == 0)
+        throw ImageBuildError(settings.imagePath(QStringLiteral("LFZK.FNT")), 0, EmptyListKey,
+                              CodePage::fromText(QFileInfo(LfzkList::path(settings)).fileName()));
     progress.SetTotal(static_cast<int>(length));
     DoubleByteGlyphs glyphs(settings.dbcsFaceName, settings.dbcsWeight);
     glyphs.setFileName(QStringLiteral("LFZK.FNT"));

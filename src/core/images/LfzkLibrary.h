@@ -14,8 +14,11 @@ struct ImageSettings;
 // the whole Big5 table without filler. Drawn with [Scale Font] DBCS Name and DBCS Weight.
 namespace LfzkLibrary {
 
+inline constexpr char EmptyListKey[] = "sLfzkListEmpty";
+
 // The bytes of LFZK.FNT from the first length characters of list; nothing when stopped.
-// Throws ImageBuildError when there is no font engine.
+// Throws ImageBuildError when there is no font engine, or no character to draw (outside "TAIWAN",
+// whose library is the whole Big5 table): the list file is missing, empty or unreadable.
 std::optional<QByteArray> render(const ImageSettings& settings, const QList<quint16>& list, qsizetype length,
                                  ProgressSink& progress, const StopToken& stop);
 

@@ -3,8 +3,7 @@
 #include "ImageSettings.h"
 
 #include "config/FileNames.h"
-
-#include <QFile>
+#include "config/FileRead.h"
 
 #include <cstdio>
 
@@ -29,13 +28,15 @@ QList<quint16> parse(QByteArrayView bytes)
     return list;
 }
 
+QString path(const ImageSettings& settings)
+{
+    return FileNames::findNoCase(settings.programFolder, settings.fullCode ? QStringLiteral("LFZKFULL.DAT") : QStringLiteral("LFZK.DAT"));
+}
+
 QList<quint16> load(const ImageSettings& settings)
 {
-    const QString name = settings.fullCode ? QStringLiteral("LFZKFULL.DAT") : QStringLiteral("LFZK.DAT");
-    QFile file(FileNames::findNoCase(settings.programFolder, name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(file.readAll());
+    const std::optional<QByteArray> bytes = FileRead::read(path(settings), FileRead::ImageLimit);
+    return bytes ? parse(*bytes) : QList<quint16>();
 }
 
 QByteArray referenceLine(quint16 character, const QList<quint16>& list, bool fullCode)

@@ -23,8 +23,10 @@ qsizetype effectiveLength(qsizetype listLength, PluClass pluClass);
 // Duplicates are kept.
 QList<quint16> parse(QByteArrayView bytes);
 
-// LFZKFULL.DAT when [Language] isFullCode is on, else LFZK.DAT, from the program folder;
-// a missing or unreadable file gives an empty list.
+// LFZKFULL.DAT when [Language] isFullCode is on, else LFZK.DAT, in the program folder.
+QString path(const ImageSettings& settings);
+// The list of that file; a missing or unreadable file (a folder, a pipe, a file far too large)
+// gives an empty list.
 QList<quint16> load(const ImageSettings& settings);
 
 // The reference line of a character: the character, then "%2.2d%2.2d" of (first byte − 160,

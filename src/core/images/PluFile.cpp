@@ -10,10 +10,10 @@
 #include "TxpLine.h"
 
 #include "config/FileNames.h"
+#include "config/FileRead.h"
 #include "config/TextRules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -84,11 +84,12 @@ QByteArray encode(const QList<TPlu>& plus, const InfoBlocks::Blocks& info)
 
 PluFileContent read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ImageBuildError(path, 0, "sFileOpenError", file.errorString().toUtf8());
     // Read, not mapped: a file that another program shortens meanwhile must not bring the build down.
-    const QByteArray contents = file.readAll();
+    FileRead::Problem problem;
+    const std::optional<QByteArray> read = FileRead::read(path, FileRead::DataLimit, &problem);
+    if (!read)
+        throw ImageBuildError(path, 0, problem.key, problem.detail.toUtf8());
+    const QByteArray& contents = *read;
     const QByteArrayView bytes(contents);
     const char* data = bytes.data();
     qsizetype at = 0;

@@ -1,6 +1,8 @@
 #include "DoneDirectory.h"
 
 #include "config/FileNames.h"
+#include "config/FileRead.h"
+#include "config/LanguageTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,6 +58,9 @@ bool moveFile(const QString& workDirectory, const QString& fileName, const QStri
     if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == sourceInfo.canonicalFilePath())
         return true;
 
+    // A pipe or a device named like a done file would block the copy or never end it.
+    if (!sourceInfo.isFile())
+        return fail(error, source, CopyErrorKey, GetLangText(FileRead::NotRegularKey));
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, source, CopyErrorKey, in.errorString());

@@ -2,8 +2,9 @@
 
 #include "ScaleListLayout.h"
 #include "config/CodePage.h"
+#include "config/FileRead.h"
+#include "config/LanguageTable.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -95,22 +96,18 @@ bool parse(QByteArrayView bytes, const QString& fileName, Content& content, Scal
 
 bool read(const QString& fileName, Content& content, ScaleListError& error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = makeError(fileName, 0, OpenErrorKey, file.errorString());
+    FileRead::Problem problem;
+    const std::optional<QByteArray> bytes = FileRead::read(fileName, MaximumFileSize, &problem);
+    if (!bytes) {
+        if (problem.key == FileRead::TooLargeKey)
+            error = makeError(fileName, 0, TooLargeKey);
+        else if (problem.key == FileRead::NotRegularKey)
+            error = makeError(fileName, 0, OpenErrorKey, GetLangText(problem.key) + QStringLiteral(": ") + problem.detail);
+        else
+            error = makeError(fileName, 0, OpenErrorKey, problem.detail);
         return false;
     }
-    // Read one byte beyond the limit, so a device or a growing file cannot make this unbounded.
-    const QByteArray bytes = file.read(MaximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = makeError(fileName, 0, OpenErrorKey, file.errorString());
-        return false;
-    }
-    if (bytes.size() > MaximumFileSize) {
-        error = makeError(fileName, 0, TooLargeKey);
-        return false;
-    }
-    return parse(bytes, fileName, content, error);
+    return parse(*bytes, fileName, content, error);
 }
 
 QByteArray formatLine(const TFerrumMachine& machine)

@@ -3,6 +3,8 @@
 #include "ScaleListError.h"
 #include "TFerrumMachine.h"
 
+#include "config/FileRead.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -15,12 +17,12 @@
 // Reading takes lines ended by CR LF, LF or a lone CR; a UTF-8 or UTF-16LE byte-order mark
 // decides the encoding, else the bytes are the code page's. Blank lines are skipped but counted.
 // A file that cannot be a scale list is refused as a whole, naming the file and the line:
-// larger than MaximumFileSize, a column text of a used line longer than MaximumTextLength, or a
+// not a regular file (a folder, a pipe, a device), larger than MaximumFileSize, a column text of a used line longer than MaximumTextLength, or a
 // NUL byte in a used line (a binary file, or UTF-16 text without its mark). The limits keep
 // every file the program writes (98 lines of 11 texts) readable again.
 namespace ScaleListFile {
 
-constexpr qint64 MaximumFileSize = 8 * 1024 * 1024;
+constexpr qint64 MaximumFileSize = FileRead::ListLimit;
 constexpr qsizetype MaximumTextLength = 4096;
 
 // Message keys.

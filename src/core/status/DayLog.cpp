@@ -2,6 +2,8 @@
 
 #include "config/CodePage.h"
 #include "config/FileNames.h"
+#include "config/FileRead.h"
+#include "config/LanguageTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +55,11 @@ bool append(const QString& path, const QStringList& lines, QString* error)
     const QByteArray added = linesBytes(lines);
     QFile file(path);
     const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = describe(path, GetLangText(FileRead::NotRegularKey));
+        return false;
+    }
     if (!info.exists() || info.size() == 0)
         return rewrite(path, Utf8Mark + added, error);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -61,15 +68,20 @@ bool append(const QString& path, const QStringList& lines, QString* error)
         return false;
     }
     const QByteArray head = file.read(Utf8Mark.size());
+    file.close();
     if (head != Utf8Mark) {
-        const QByteArray old = head + file.readAll();
-        file.close();
-        QByteArray converted = Utf8Mark + CodePage::decodeFile(old).toUtf8();
+        FileRead::Problem problem;
+        const std::optional<QByteArray> old = FileRead::read(path, FileRead::LogLimit, &problem);
+        if (!old) {
+            if (error)
+                *error = problem.message(path);
+            return false;
+        }
+        QByteArray converted = Utf8Mark + CodePage::decodeFile(*old).toUtf8();
         if (!converted.endsWith('\n') && !converted.endsWith('\r'))
             converted += "\r\n";
         return rewrite(path, converted + added, error);
     }
-    file.close();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (error)
             *error = describe(path, file.errorString());

@@ -26,8 +26,13 @@ public:
     virtual void ShowCount(const QString& text, int n, int total) = 0;
     // Two empty lines, the text, a blank and the current date and time, then two lines of 58 "*".
     virtual void AddRunFooter(const QString& text) = 0;
-    // Appends the whole text to today's log in the work directory; false when it could not be
-    // written (the reason is added to the text).
+    // A scale's lines are complete: its block runs from its separator line to here. With toDayLog
+    // the text not yet in today's log is appended to it now, so a run that is killed still
+    // leaves the scales it finished in the log (a failure to write is told by WriteDayLog).
+    virtual void EndScale(int row, RowState state, bool toDayLog) = 0;
+    // Appends the text of the run not yet in today's log (all of it when no scale put its block
+    // there) to the log in the work directory; false when it could not be written (the reason is
+    // added to the text).
     virtual bool WriteDayLog() = 0;
     // Appends one line to today's log, creating it when missing.
     virtual bool AddDayLogLine(const QString& text) = 0;

@@ -43,6 +43,7 @@ void TextStatusSink::BeginRun()
         FText.Clear();
         FStates.fill(QChar());
         FCurrentRow = 0;
+        FLogged = 0;
     }
     emit runStarted();
 }
@@ -106,11 +107,34 @@ QString TextStatusSink::dayLogPath() const
     return DayLog::fileName(folder(), now().date());
 }
 
-bool TextStatusSink::WriteDayLog()
+bool TextStatusSink::appendUnlogged(QString* error)
 {
     const QString path = dayLogPath();
+    QStringList lines;
+    {
+        QMutexLocker textLock(&FMutex);
+        lines = FText.lines().mid(FLogged);
+    }
+    if (lines.isEmpty())
+        return true;
+    if (!DayLog::append(path, lines, error))
+        return false;
+    QMutexLocker textLock(&FMutex);
+    FLogged += lines.size();
+    return true;
+}
+
+void TextStatusSink::EndScale(int row, RowState state, bool toDayLog)
+{
+    if (toDayLog)
+        appendUnlogged(nullptr);
+    emit scaleEnded(row, QLatin1Char(static_cast<char>(state)));
+}
+
+bool TextStatusSink::WriteDayLog()
+{
     QString error;
-    if (DayLog::append(path, Lines(), &error))
+    if (appendUnlogged(&error))
         return true;
     AddLine(GetLangText(DayLog::WriteErrorKey) + QLatin1Char(' ') + error);
     return false;

@@ -17,7 +17,8 @@
 // The status of a run as the transfer status window shows it: the running text and the mark of
 // each scale list row. It is the one keeper of that text: tessra-cli prints it, the window
 // mirrors it through the signals (emitted on the workflow's thread, so a window connects them
-// queued), and WriteDayLog appends it to the day's log. Readers on other threads take copies.
+// queued), and the day's log takes it scale by scale (EndScale) and whole at the end
+// (WriteDayLog): the file gets the same bytes either way. Readers on other threads take copies.
 class TextStatusSink : public QObject, public StatusSink
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     void SetRowState(int row, RowState state) override;
     void ShowCount(const QString& text, int n, int total) override;
     void AddRunFooter(const QString& text) override;
+    void EndScale(int row, RowState state, bool toDayLog) override;
     bool WriteDayLog() override;
     bool AddDayLogLine(const QString& text) override;
     QStringList Lines() const override;
@@ -55,14 +57,19 @@ signals:
     void lineAdded(const QString& line);
     void lastLineReplaced(const QString& line);
     void rowStateChanged(int row, QChar state);
+    // A scale's block is complete (EndScale).
+    void scaleEnded(int row, QChar state);
 
 private:
     void emitAdded(const QStringList& lines);
+    // Appends the lines from FLogged on to the day's log; false (with error set) when it failed.
+    bool appendUnlogged(QString* error);
 
     mutable QMutex FMutex;
     StatusText FText;
     std::array<QChar, ScaleListLayout::RowCount> FStates {};
     int FCurrentRow = 0;
+    qsizetype FLogged = 0; // lines of the run already in the day's log
     Clock FClock;
     FolderFunction FWorkDirectory;
 };

@@ -103,6 +103,15 @@ void BroadcastWorkflow::showError(WorkflowContext& context, const QString& text)
 
 bool BroadcastWorkflow::run(WorkflowContext& context)
 {
+    const bool ok = runPasses(context);
+    // The progress window has closed on Cancel; the command line prints it.
+    if (context.stopRequested())
+        context.progress.ShowStatus(false, GetLangText("sStoppedByUser"));
+    return ok;
+}
+
+bool BroadcastWorkflow::runPasses(WorkflowContext& context)
+{
     FMask = 0;
     FPasses = 0;
     const QDateTime runStart = context.now();

@@ -42,7 +42,8 @@ public:
     BroadcastWorkflow(ScaleListSnapshot list, BroadcastChoice choice, ImageSettings settings);
 
     QString name() const override { return QStringLiteral("broadcast"); }
-    // True when every listed scale received every packet.
+    // True when every listed scale received every packet. A run cut short by a stop request
+    // ends with the status "sStoppedByUser".
     bool run(WorkflowContext& context) override;
 
     // The scale numbers of the selected rows that have an address, in row order, each address
@@ -63,6 +64,7 @@ public:
 private:
     enum class PassEnd { Checked, Ended };
 
+    bool runPasses(WorkflowContext& context);
     bool prepareImages(WorkflowContext& context);
     bool prepareLfzk(WorkflowContext& context, const ImageTarget& target);
     PassEnd broadcastPass(WorkflowContext& context, BroadcastList& list, int& sent);

@@ -13,12 +13,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <initializer_list>
 
 namespace {
 
 constexpr int OtherFontNumber = 6;
+constexpr char FixedFontMissingKey[] = "sFixedFontMissing";
 constexpr int Font16H16Number = 5;
 
 quint32 bit(int index)
@@ -122,7 +124,14 @@ std::optional<quint32> doubleByte(WorkflowContext& context, const ImageSettings&
         if (!buildFont(context, builder, settings, Font16H16Number))
             return std::nullopt;
     }
-    if (!settings.fixedLfzk) {
+    if (settings.fixedLfzk) {
+        // The fixed library is sent as it stands; without one the scale would get no font at all.
+        const QString path = ImageTable::filePath(settings.programFolder, ImageTable::Index::Lfzk);
+        if (QFileInfo(path).size() <= 0) {
+            context.status.AddLine(QDir::toNativeSeparators(path) + QStringLiteral(": ") + GetLangText(FixedFontMissingKey));
+            return std::nullopt;
+        }
+    } else {
         const QList<quint16> list = LfzkList::load(settings);
         bool built = false;
         try {

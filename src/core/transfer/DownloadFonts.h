@@ -30,7 +30,8 @@ std::optional<quint32> singleByte(WorkflowContext& context, const ImageSettings&
                                   bool regenerate);
 
 // 16H16.FNT (drawn only when regenerate) and LFZK.FNT (drawn anew from the whole LFZK list every
-// time, unless the library is fixed).
+// time; a fixed library is taken as it stands and must be there). An LFZK list without
+// characters fails: the font would be empty and nothing sent.
 std::optional<quint32> doubleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
                                   bool regenerate);
 

@@ -27,6 +27,7 @@
 
 namespace {
 
+constexpr char NoPluFileKey[] = "sNoAssignPLUFile";
 
 ScaleLoopOptions downloadOptions()
 {
@@ -143,8 +144,14 @@ int DownloadWorkflow::LfzkTableSize(WorkflowContext&) const
 bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& visit, quint32& mask)
 {
     const QString source = pluFileOf(visit.Row, context.workDirectory);
-    if (source.isEmpty() || !QFileInfo(source).isFile())
-        return true;
+    if (source.isEmpty() || !QFileInfo::exists(source)) {
+        // Sending the other images and ending "O" would tell the operator the PLUs went out.
+        QString line = GetLangText(NoPluFileKey);
+        if (!source.isEmpty())
+            line += QLatin1Char(' ') + QDir::toNativeSeparators(source);
+        context.status.AddLine(line);
+        return false;
+    }
     context.status.AddLine(GetLangText("sPreparePluData"));
     const PluPreparation built = PluPreparation::build(source, FSettings, imageTargetOf(context.capabilities), context.status);
     mask |= built.Mask;
@@ -190,18 +197,18 @@ StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVis
     quint32 mask = FGlobalMask;
 
     if (FChoice.labelD0 && !prepareLabel(context, visit, LabelImage::FirstSlot, mask))
-        return StepResult { false, {}, false };
+        return StepResult::refused();
     if (FChoice.labelD1 && !prepareLabel(context, visit, LabelImage::LastSlot, mask))
-        return StepResult { false, {}, false };
+        return StepResult::refused();
     if (FChoice.plu && !preparePlu(context, visit, mask))
-        return StepResult { false, {}, false };
+        return StepResult::refused();
 
     if (FChoice.functionSet) {
         context.status.AddLine(GetLangText("sPrepareFunctionSet"));
         const PrepareFunctionResult function = PrepareFunction(visit.Target.Address, false);
         if (!function.written) {
             context.status.AddLine(QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
-            return StepResult { false, {}, false };
+            return StepResult::refused();
         }
         mask |= bit(ImageTable::Index::FunctionSet);
     }
@@ -213,7 +220,7 @@ StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVis
                                      SmallImages::units(FSettings, imageTargetOf(scale), LfzkList::load(FSettings)));
         } catch (const ImageBuildError& error) {
             context.status.AddLine(error.message());
-            return StepResult { false, {}, false };
+            return StepResult::refused();
         }
         mask |= bit(ImageTable::Index::Units);
     }
@@ -228,6 +235,8 @@ StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVis
         if (index == ImageTable::Index::Gb3s1516 && scale.messageClass == ScaleCapabilities::Messages197)
             continue;
         if ((index == ImageTable::Index::Font24L24 || index == ImageTable::Index::Font12L24) && scale.fontType != 4)
+            continue;
+        if (!sender.sends(index))
             continue;
         context.status.AddLine(GetLangText("sDownload") + QLatin1Char(' ') + QLatin1String(ImageTable::entry(index)->displayName));
         const ImageSender::Result sent = sender.sendImage(index);

@@ -16,7 +16,11 @@
 // A scale never receives an image built for another one: the PLU pass's images (PLU.USR,
 // MES.USR, MAPPED.USR, USER.FNT, USER.IDX) and the label images are sent only when this scale's
 // pass wrote them, and a PLU or label file that cannot be built marks the scale "E" with the file
-// and the reason before its memory is cleared. The fonts every scale shares are made once, before
+// and the reason before its memory is cleared. With PLU data chosen, a scale whose row names no
+// PLU file, or names one that is not there, ends "E" with "sNoAssignPLUFile" and the path before
+// anything is cleared: it would otherwise keep its old PLUs while the run says "OK!". Images with
+// nothing to send (an empty user font when every character is in the LFZK library) are not
+// announced. The fonts every scale shares are made once, before
 // the first scale is contacted; a font that cannot be made ends the run there.
 class DownloadWorkflow : public ScaleWorkflow
 {
@@ -48,7 +52,7 @@ protected:
 
 private:
     // Builds this scale's PLU images and adds their indexes to mask; false (with the line added)
-    // when the PLU file cannot be built.
+    // when the PLU file is missing or cannot be built.
     bool preparePlu(WorkflowContext& context, const ScaleVisit& visit, quint32& mask);
     // Builds LABELD0.USR (slot 6) or LABELD1.USR (slot 7) from the row's label file and adds its
     // index to mask; a row without the file adds nothing, so an image left by another scale stays

@@ -2,11 +2,11 @@
 
 #include "ImageTable.h"
 
+#include "config/FileRead.h"
 #include "link/TPBusComm.h"
 #include "status/StatusSink.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -62,24 +62,39 @@ bool ImageSender::skipsMessageBlock(int block, quint8 command, const QByteArray&
     return block > LastStandardMessageBlock && allBytes(data, '\xFF');
 }
 
+bool ImageSender::skipsForScale(int index) const
+{
+    return !FBroadcastAddresses && index == ImageTable::Index::Font12x24 && FScale.pluClass != ScaleCapabilities::PluNoLimit
+        && FScale.fontType != 3;
+}
+
+bool ImageSender::sends(int index) const
+{
+    return ImageTable::entry(index) && !skipsForScale(index) && QFileInfo(ImageTable::filePath(FProgramFolder, index)).size() > 0;
+}
+
 ImageSender::Result ImageSender::sendImage(int index)
 {
     Result result;
     const std::optional<ImageTable::Entry> image = ImageTable::entry(index);
-    if (!image)
+    if (!image || skipsForScale(index))
         return result;
-    if (!FBroadcastAddresses && index == ImageTable::Index::Font12x24 && FScale.pluClass != ScaleCapabilities::PluNoLimit && FScale.fontType != 3)
+    const QString path = ImageTable::filePath(FProgramFolder, index);
+    FileRead::Problem problem;
+    const std::optional<QByteArray> read = FileRead::read(path, FileRead::ImageLimit, &problem);
+    if (!read) {
+        if (problem.missing())
+            return result;
+        result.Ok = false;
+        result.Problem = problem.message(path);
         return result;
-    QFile file(ImageTable::filePath(FProgramFolder, index));
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    }
+    const QByteArray& bytes = *read;
     if (bytes.isEmpty())
         return result;
     if (image->records() && bytes.size() % ImageTable::RecordSize != 0) {
         result.Problem = QStringLiteral("%1: %2 bytes is not a whole number of %3-byte records; not sent")
-                             .arg(QDir::toNativeSeparators(file.fileName()))
+                             .arg(QDir::toNativeSeparators(path))
                              .arg(bytes.size())
                              .arg(ImageTable::RecordSize);
         return result;

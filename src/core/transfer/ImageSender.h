@@ -7,8 +7,6 @@
 
 #include <functional>
 
-#include <functional>
-
 class StatusSink;
 class TPBusComm;
 
@@ -21,7 +19,8 @@ public:
     static constexpr quint16 ClearAddress = 4;
 
     // What sending one image came to. A file that is missing or empty is not an error: it is
-    // skipped and Ok stays true. A records file whose size is not a whole number of records is
+    // skipped and Ok stays true. One that cannot be read (a folder, a pipe, a file far too large)
+    // fails, and Problem says why. A records file whose size is not a whole number of records is
     // not sent at all (a cut record would write a wrong address) and Problem says why.
     struct Result {
         bool Ok = true;
@@ -43,6 +42,9 @@ public:
     void setBlockObserver(std::function<void(int block, int count)> observer) { FBlockObserver = std::move(observer); }
 
     Result sendImage(int index);
+    // Whether sendImage(index) would write anything: the file is there, not empty, and the image
+    // goes to this scale. An image with nothing to send is not announced as a download.
+    bool sends(int index) const;
 
     // Clears the scale's memory blocks start..end (mode 0 in every use); true when acknowledged.
     bool clearRange(int start, int end, int mode = 0);
@@ -55,6 +57,8 @@ public:
     bool clearPluAreas(int messageBase, bool extendedArea, const std::function<void(bool extended)>& beforeEach = {});
 
 private:
+    // 12X24.FNT goes only to no-limit scales and to scales of font type 3.
+    bool skipsForScale(int index) const;
     bool skipsMessageBlock(int block, quint8 command, const QByteArray& data) const;
     int rawAddress(int index, int block) const;
 

@@ -1,6 +1,7 @@
 #include "LinkSettings.h"
 
 #include "config/IniFile.h"
+#include "config/SettingRanges.h"
 #include "link/ScaleNumber.h"
 #include "link/TPBusComm.h"
 
@@ -10,10 +11,9 @@ LinkSettings LinkSettings::read(const IniFile* settings)
     if (!settings)
         return result;
     result.Port = settings->readInteger("Comm", "Port", result.Port);
-    const int baud = settings->readInteger("Comm", "BaudRate", 0);
-    result.BaudRate = baud >= 0 && baud < static_cast<int>(TPBusComm::BaudRateTable.size()) ? baud : 0;
-    result.RetryDelay = qMax(0, settings->readInteger("Comm", "Retry delay", result.RetryDelay));
-    result.BroadcastDelay = qMax(0, settings->readInteger("Comm", "Broadcast delay", result.BroadcastDelay));
+    result.BaudRate = SettingRanges::read(*settings, "Comm", "BaudRate");
+    result.RetryDelay = SettingRanges::read(*settings, "Comm", "Retry delay");
+    result.BroadcastDelay = SettingRanges::read(*settings, "Comm", "Broadcast delay");
     result.CommMode = settings->readInteger("Comm", "Mode", 0);
     result.SerialNo = settings->readInteger("Profile", "Serial No", DefaultScaleNo);
     return result;

@@ -8,9 +8,9 @@ class TPBusComm;
 
 // The link settings every run starts from, read from SYSTEM.CFG when the run starts so that the
 // communication settings dialog takes effect at once: [Comm] Port (the serial port number,
-// "COM" followed by it), BaudRate (index 0..4 into the speed table; another value is 9600),
+// "COM" followed by it), BaudRate (index 0..4 into the speed table),
 // Retry delay (reply time-out), Broadcast delay, Mode and [Profile] Serial No (which give the
-// default host).
+// default host). A speed or delay outside its range (SettingRanges) takes its default.
 struct LinkSettings {
     static constexpr int DefaultRetryCount = 6;
 

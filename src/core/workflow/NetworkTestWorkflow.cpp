@@ -18,6 +18,7 @@ ScaleLoopOptions testOptions()
     options.rows = ScaleLoopOptions::Rows::AllWithAddress;
     options.fixedScaleNo = DefaultScaleNo;
     options.successKey = "sTestOK";
+    options.dayLog = false;
     return options;
 }
 

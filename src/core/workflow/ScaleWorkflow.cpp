@@ -15,6 +15,7 @@ namespace {
 using RowState = StatusSink::RowState;
 
 constexpr char OpenPortErrorKey[] = "sOpenPortError";
+constexpr char StoppedKey[] = "sStoppedByUser";
 constexpr char NothingSelectedCaption[] = "TESSRA";
 
 QString text(const char* key)
@@ -67,7 +68,8 @@ void ScaleWorkflow::ScaleFinished(WorkflowContext&, const ScaleVisit&, StatusSin
 void ScaleWorkflow::AfterRun(WorkflowContext& context, const RunSummary&)
 {
     context.status.AddRunFooter(FOptions.footerKey.isEmpty() ? QString() : GetLangText(FOptions.footerKey));
-    context.status.WriteDayLog();
+    if (FOptions.dayLog)
+        context.status.WriteDayLog();
 }
 
 int ScaleWorkflow::LfzkTableSize(WorkflowContext&) const
@@ -81,8 +83,13 @@ bool ScaleWorkflow::run(WorkflowContext& context)
     StatusSink& status = context.status;
     TPBusComm& link = context.link;
     status.BeginRun();
-    if (!BeforeRun(context))
+    if (!BeforeRun(context)) {
+        if (context.stopRequested()) {
+            FSummary.Stopped = true;
+            status.AddLine(text(StoppedKey));
+        }
         return false;
+    }
 
     bool anySerial = false;
     for (const ScaleRow& row : FList.Rows) {
@@ -128,6 +135,7 @@ bool ScaleWorkflow::run(WorkflowContext& context)
                 status.SetRowState(row, RowState::Skipped);
                 status.AddLine(text("sInvalidSerialNo"));
                 FSummary.Results.append({ row, RowState::Skipped });
+                status.EndScale(row, RowState::Skipped, FOptions.dayLog);
                 continue;
             }
             const ScaleVisit visit { row, texts, *target, FOptions.fixedScaleNo.value_or(target->ScaleNo) };
@@ -147,6 +155,7 @@ bool ScaleWorkflow::run(WorkflowContext& context)
             const RowState state = visitScale(context, visit);
             FSummary.Results.append({ row, state });
             ScaleFinished(context, visit, state);
+            status.EndScale(row, state, FOptions.dayLog);
             if (FSummary.Ended)
                 break;
             if (state != RowState::Done && context.stopRequested()) {
@@ -160,6 +169,8 @@ bool ScaleWorkflow::run(WorkflowContext& context)
         } catch (const LinkError&) {
             // Closing a port that is gone leaves nothing to undo.
         }
+        if (FSummary.Stopped)
+            status.AddLine(text(StoppedKey));
     }
 
     AfterRun(context, FSummary);
@@ -187,6 +198,8 @@ StatusSink::RowState ScaleWorkflow::visitScale(WorkflowContext& context, const S
         const StepResult result = ScaleSteps(context, visit);
         if (!result.Ok) {
             FSummary.Ended = result.EndsRun;
+            if (result.LetGo)
+                link.Disconnect(visit.ScaleNo);
             return fail(result.MessageKey.isEmpty() ? QString() : GetLangText(result.MessageKey));
         }
         status.AddLine(dots("sDisconnect"));

@@ -39,6 +39,9 @@ struct ScaleLoopOptions {
     QByteArray footerKey;
     // When no row was taken: the line "sCheckSelectionIpSn", also shown as a message.
     bool warnWhenNothingTaken = false;
+    // The run's text goes to the day's log: each scale's block as soon as the scale is done,
+    // the rest when the run closes (the network test writes its report instead).
+    bool dayLog = true;
 };
 
 // The scale in hand: its row, the row's texts and how it is reached.
@@ -56,10 +59,14 @@ struct StepResult {
     QByteArray MessageKey;
     // The failure ends the whole run (after the closing lines), not only this scale.
     bool EndsRun = false;
+    // The steps stopped before anything reached the scale (a file that cannot be used, with its
+    // line added): the link is sound, so the scale is disconnected before it is marked.
+    bool LetGo = false;
 
     static StepResult success() { return {}; }
-    static StepResult failure(const QByteArray& messageKey = "sCommunicateError") { return { false, messageKey, false }; }
-    static StepResult fatal(const QByteArray& messageKey) { return { false, messageKey, true }; }
+    static StepResult failure(const QByteArray& messageKey = "sCommunicateError") { return { false, messageKey, false, false }; }
+    static StepResult fatal(const QByteArray& messageKey) { return { false, messageKey, true, false }; }
+    static StepResult refused() { return { false, {}, false, true }; }
 };
 
 // What a run came to, for the closing steps and the callers.
@@ -92,12 +99,15 @@ struct RunSummary {
 //      (ScaleTarget) is marked "S" with "sInvalidSerialNo"; then "sSerialNo" and the address,
 //      the start lines, mark "D", "sConnect..." and the connect (failure: "E" and
 //      "sConnect...sError"); the capability read when the options ask (failure: "E" and
-//      "sCommunicateError"); ScaleSteps (failure: "E" and its message); "sDisconnect..." and the
+//      "sCommunicateError"); ScaleSteps (failure: "E" and its message, after a quiet disconnect
+//      when the steps refused the scale before writing to it); "sDisconnect..." and the
 //      disconnect (success: "O" and the success text; failure: "E" and "sDisconnect...sError").
 //      An exception out of the steps marks the scale "E" with its message, disconnects quietly
 //      and goes on. After a scale that did not end "O", a stop request ends the loop.
-//      ScaleFinished is told every taken row's mark.
-//   4. The link is closed (OpenLink(false) in the mode of step 2).
+//      ScaleFinished is told every taken row's mark; the status sink is told the scale's block
+//      is complete (EndScale), which puts it into the day's log when the options keep one.
+//   4. The link is closed (OpenLink(false) in the mode of step 2). A run cut short by a stop
+//      request adds the line "sStoppedByUser", so a stop is never read as a fault of the link.
 //   5. AfterRun: by default the run's footer (footerKey) and the day's log.
 class ScaleWorkflow : public Workflow
 {
@@ -115,7 +125,8 @@ public:
 
 protected:
     // Per-run preparation before the link is touched (images every scale shares, questions to
-    // the user). False ends the run at once: no link, no marks, no closing lines.
+    // the user). False ends the run at once: no link, no marks, no closing lines (only the line
+    // "sStoppedByUser" when a stop request was the cause).
     virtual bool BeforeRun(WorkflowContext& context);
     // After the standard link set-up, before the link opens: a run's own retry interval or count.
     virtual void PrepareLink(WorkflowContext& context);

@@ -1,10 +1,17 @@
+#include "config/CodePage.h"
+#include "config/FileRead.h"
 #include "config/IniFile.h"
 
 #include "TempHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestIniFile : public QObject
 {
@@ -32,7 +39,7 @@ private slots:
         QTest::newRow("no final newline") << QByteArray("[A]\r\nk=end") << QByteArray("A") << QByteArray("k") << QByteArray("end");
         QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
         QTest::newRow("gbk value kept as bytes") << QByteArray("[A]\nk=\xcc\xf5\xc2\xeb\n") << QByteArray("A") << QByteArray("k") << QByteArray("\xcc\xf5\xc2\xeb");
-        QTest::newRow("binary junk around") << QByteArray("\x00\x01\xff[A\x00]\n[A]\nk=1\n\xfe\xfe\n", 21) << QByteArray("A") << QByteArray("k") << QByteArray("1");
+        QTest::newRow("binary junk around") << QByteArray("\x01\x02\xff[A\x7f]\n[A]\nk=1\n\xfe\xfe\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
         QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << QByteArray("A") << QByteArray("k") << QByteArray();
         QTest::newRow("header without bracket") << QByteArray("[A\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
     }
@@ -127,6 +134,7 @@ private slots:
             junk[i] = static_cast<char>(random.bounded(256));
         junk.replace('\n', 'x');
         junk.replace('\r', 'x');
+        junk.replace('\0', 'x');
         const QByteArray longValue(100 * 1024, 'v');
         const QByteArray before = "[A]\r\nlong=" + longValue + "\r\n" + junk + "\r\n[B]\r\nk=1";
         home.write(QStringLiteral("t.ini"), before);
@@ -213,18 +221,83 @@ private slots:
         QVERIFY(home.read(QStringLiteral("t.ini")).contains("[A]\r\na0=dup\r\n"));
     }
 
+    // A file that cannot be read as settings reads as empty and is never written: a write would
+    // replace what is there with the few keys the program knows.
+    void unreadableFileIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason"); // no language is loaded: messages show their keys
+        QTest::newRow("no read permission") << "locked" << QByteArray("[A]\nk=1\n") << QString();
+        QTest::newRow("NUL bytes") << "file" << QByteArray("[A]\nk=1\n\0\0\x01\x02", 12) << QStringLiteral(":3: sTextHasNul");
+        QTest::newRow("UTF-16 without a mark") << "file" << QByteArray("[\0A\0]\0\n\0k\0=\0" "1\0\n\0", 16)
+                                                << QStringLiteral(":1: sTextUtf16NoMark");
+        QTest::newRow("a pipe") << "fifo" << QByteArray() << QStringLiteral("sNotRegularFile: a pipe");
+        QTest::newRow("a folder") << "folder" << QByteArray() << QStringLiteral("sNotRegularFile: a folder");
+        QTest::newRow("larger than a settings file can be") << "huge" << QByteArray("[A]\nk=1\n") << QStringLiteral("sFileTooLarge");
+    }
     void unreadableFileIsNeverOverwritten()
     {
-        if (geteuid() == 0)
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("locked") && geteuid() == 0)
             QSKIP("root reads every file");
         TempHome home;
-        home.write(QStringLiteral("t.ini"), "[A]\nk=1\n");
-        QFile::setPermissions(home.file(QStringLiteral("t.ini")), QFileDevice::WriteOwner);
-        IniFile ini(home.file(QStringLiteral("t.ini")));
+        const QString path = home.file(QStringLiteral("t.ini"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            home.write(QStringLiteral("t.ini"), content);
+        if (kind == QLatin1String("locked"))
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (kind == QLatin1String("huge"))
+            QVERIFY(QFile::resize(path, FileRead::SettingsLimit + 1));
+        const QByteArray before = kind == QLatin1String("huge") ? QByteArray() : content;
+
+        IniFile ini(path);
         QCOMPARE(ini.readString("A", "k", "default"), QByteArray("default"));
+        QVERIFY(!ini.readable());
+        QVERIFY2(ini.lastError().contains(reason), qPrintable(ini.lastError()));
         QVERIFY(!ini.writeString("A", "j", "2"));
-        QFile::setPermissions(home.file(QStringLiteral("t.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCOMPARE(home.read(QStringLiteral("t.ini")), QByteArray("[A]\nk=1\n"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QFileInfo info(path);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(!info.isFile() && info.exists());
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(info.isDir());
+        else if (kind == QLatin1String("huge"))
+            QCOMPARE(info.size(), FileRead::SettingsLimit + 1);
+        else
+            QCOMPARE(home.read(QStringLiteral("t.ini")), before);
+    }
+
+    // A settings file saved as UTF-16 with its byte-order mark reads like one in the code page,
+    // and a write keeps it UTF-16 with every other line as it was.
+    void utf16FileWithItsMarkIsReadAndKept()
+    {
+        TempHome home;
+        const QString text = QStringLiteral("; note\r\n[A]\r\nk=1\r\nname=Caf\u00e9\r\n");
+        QByteArray utf16("\xFF\xFE", 2);
+        for (const QChar c : text) {
+            utf16 += char(c.unicode() & 0xFF);
+            utf16 += char(c.unicode() >> 8);
+        }
+        home.write(QStringLiteral("t.ini"), utf16);
+        CodePage::select({}, false);
+        IniFile ini(home.file(QStringLiteral("t.ini")));
+        QCOMPARE(ini.readString("A", "k"), QByteArray("1"));
+        QCOMPARE(ini.readString("A", "name"), QByteArray("Caf\xE9"));
+        QVERIFY(ini.writeString("A", "k", "2"));
+        const QString after = QStringLiteral("; note\r\n[A]\r\nk=2\r\nname=Caf\u00e9\r\n");
+        QByteArray expected("\xFF\xFE", 2);
+        for (const QChar c : after) {
+            expected += char(c.unicode() & 0xFF);
+            expected += char(c.unicode() >> 8);
+        }
+        QCOMPARE(home.read(QStringLiteral("t.ini")), expected);
     }
 
     void failedSaveIsReported()

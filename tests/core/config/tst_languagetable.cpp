@@ -117,6 +117,7 @@ private slots:
 
     void badInput_data();
     void badInput();
+    void aFileWithNulBytesIsLeftAlone();
 };
 
 void TestLanguageTable::cleanup()
@@ -573,11 +574,10 @@ void TestLanguageTable::badInput_data()
 
     QByteArray junk;
     QRandomGenerator random(20261210);
+    // Bytes 1 to 255: a NUL byte makes the file no text at all (see aFileWithNulBytesIsLeftAlone).
     for (int i = 0; i < 4096; ++i)
-        junk += char(random.bounded(256));
+        junk += char(1 + random.bounded(255));
     QTest::newRow("binary junk") << QByteArray("[Strings]\r\nsKnown=value\r\n" + junk + "\r\n[Other]\r\nx=y\r\n");
-    static const char withNul[] = "[Strings]\r\nsKnown=value\r\nsNul=a\0b\r\n\0\0\0\r\n";
-    QTest::newRow("NUL bytes") << QByteArray(withNul, sizeof(withNul) - 1);
     QTest::newRow("100 kB line") << QByteArray("[Strings]\r\n" + QByteArray(100 * 1024, 'x') + "\r\nsKnown=value\r\nsLong="
                                                + QByteArray(100 * 1024, 'y') + "\r\n");
     QTest::newRow("keys without =") << QByteArray("[Strings]\r\njust a key\r\nsKnown=value\r\nanother\r\n");
@@ -607,6 +607,22 @@ void TestLanguageTable::badInput()
     QCOMPARE(table.GetLangText("sKnown"), QStringLiteral("value"));
     QCOMPARE(table.GetLangText("sButtonOK"), QStringLiteral("Ok"));
     QCOMPARE(table.text("FerrumForm", "Caption", {}), QStringLiteral("TESSRA"));
+}
+
+// A language file holding NUL bytes is no text: it is read as an unreadable one is (texts show
+// by their keys, and the start-up report says why), and the texts it lacks are not appended to it.
+void TestLanguageTable::aFileWithNulBytesIsLeftAlone()
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("tessra_en.lng"));
+    static const char withNul[] = "[Strings]\r\nsButtonOK=Okay\r\nsNul=a\0b\r\n\0\0\0\r\n";
+    const QByteArray file(withNul, sizeof(withNul) - 1);
+    QVERIFY(writeFile(path, file));
+    CodePage::select({}, false);
+    LanguageTable table(path, "_en");
+    table.FillLanguageDefaults();
+    QCOMPARE(table.GetLangText("sButtonOK"), QStringLiteral("sButtonOK"));
+    QCOMPARE(readFile(path), file);
 }
 
 QTEST_GUILESS_MAIN(TestLanguageTable)

@@ -279,8 +279,8 @@ private slots:
         }
     }
 
-    // A file cut short at any length gives the image of the same file with zeros for the
-    // missing bytes: whatever was read, the rest zero.
+    // A file cut short anywhere before the end of its bitmap (an empty file, a copy broken off)
+    // is refused with its name: its image would be a label of zeros.
     void truncatedFiles_data()
     {
         QTest::addColumn<int>("form");
@@ -293,15 +293,35 @@ private slots:
     {
         QFETCH(int, form);
         const QByteArray whole = labelFile(Form(form), 40, 30, sampleEntries(31), checkerboard(40, 30));
-        for (qsizetype length = 0; length <= whole.size(); ++length) {
-            QByteArray padded = whole.left(length);
-            padded.append(whole.size() - length, '\0');
-            const QByteArray cut = build(whole.left(length), 6, targetOf("LS", 0, 0));
-            QVERIFY2(cut == build(padded, 6, targetOf("LS", 0, 0)), qPrintable(QString::number(length)));
-            for (const Record& r : records(cut))
-                QVERIFY(r.command == 9 || r.command == 0);
-            QCOMPARE(cut.size() % 261, 0);
+        QCOMPARE(build(whole, 6, targetOf("LS", 0, 0)).size() % 261, 0);
+        for (qsizetype length = 0; length < whole.size(); ++length) {
+            try {
+                build(whole.left(length), 6, targetOf("LS", 0, 0));
+                QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was taken").arg(length).arg(whole.size())));
+            } catch (const ImageBuildError& error) {
+                QCOMPARE(error.key(), QByteArray(LabelFile::TruncatedKey));
+                QCOMPARE(error.file(), QStringLiteral("label.SCR"));
+                QVERIFY(error.value().startsWith(QByteArray::number(length) + " of "));
+            }
         }
+    }
+
+    // An empty label file in a folder is refused by name, and the image of the slot stays.
+    void emptyFileKeepsThePreviousImage()
+    {
+        TempHome home;
+        ImageSettings settings;
+        settings.programFolder = home.path();
+        home.write(QStringLiteral("LABELD0.USR"), "previous");
+        home.write(QStringLiteral("empty.SCR"), QByteArray());
+        try {
+            LabelImage::write(home.file(QStringLiteral("empty.SCR")), 6, settings, targetOf("LS", 0, 0));
+            QFAIL("an empty label file was taken");
+        } catch (const ImageBuildError& error) {
+            QCOMPARE(error.key(), QByteArray(LabelFile::TruncatedKey));
+            QCOMPARE(error.file(), home.file(QStringLiteral("empty.SCR")));
+        }
+        QCOMPARE(home.read(QStringLiteral("LABELD0.USR")), QByteArray("previous"));
     }
 
     // Sizes that make no sense still give an image of what was read, within the slot's area;
@@ -314,7 +334,7 @@ private slots:
         QTest::addColumn<int>("records"); // -1: refused
         QTest::newRow("0 x 0") << 0 << 0 << 0 << 1;
         QTest::newRow("width 0") << 0 << 100 << 0 << 1 + 29;
-        QTest::newRow("65535 wide, 8 rows, cut to 72 bytes") << 65535 << 8 << 0 << 1 + 3;
+        QTest::newRow("65535 wide, 8 rows, rows cut to 72 bytes") << 65535 << 8 << 0 << 1 + 3;
         QTest::newRow("341 rows fill 96 blocks") << 576 << 341 << 0 << 1 + 96;
         QTest::newRow("342 rows do not") << 576 << 342 << 0 << -1;
         QTest::newRow("910 rows under the LS commands") << 576 << 910 << 5472 << 1 + 256;
@@ -331,7 +351,9 @@ private slots:
         ImageSettings settings;
         settings.programFolder = home.path();
         home.write(QStringLiteral("LABELD0.USR"), "previous");
-        home.write(QStringLiteral("label.SCR"), labelFile(Form::A, width, height, {}, QByteArray(3000, '\x55')));
+        // The whole bitmap of a label that fits; none of one that is refused for its size.
+        const qint64 bitmapSize = records < 0 ? 0 : qint64(height) * (width / 8);
+        home.write(QStringLiteral("label.SCR"), labelFile(Form::A, width, height, {}, QByteArray(bitmapSize, '\x55')));
         const ImageTarget target = targetOf("LS", firmware, 0);
         try {
             QCOMPARE(LabelImage::write(home.file(QStringLiteral("label.SCR")), 6, settings, target), QStringLiteral("LABELD0.USR"));

@@ -1,5 +1,6 @@
 #include "images/GlyphRenderer.h"
 #include "images/ImageSettings.h"
+#include "images/ImageBuildError.h"
 #include "images/LfzkLibrary.h"
 #include "images/LfzkList.h"
 #include "images/LfzkReference.h"
@@ -58,7 +59,6 @@ private slots:
         QTest::newRow("911: the 911th glyph at 65536") << 911 << int(PluClass::Plu5120) << 911 * 72 + 16;
         QTest::newRow("1024-PLU scale takes 1500 of 1600") << 1600 << int(PluClass::Plu1024) << 1500 * 72 + 16;
         QTest::newRow("5120-PLU scale takes all 1600") << 1600 << int(PluClass::Plu5120) << 1600 * 72 + 16;
-        QTest::newRow("empty list") << 0 << int(PluClass::Plu5120) << 0;
     }
     void banks()
     {
@@ -82,6 +82,27 @@ private slots:
             QCOMPARE(font.mid(65520, 16), font.mid(909 * 72, 16));
             QCOMPARE(font.right(72), glyphs.glyph(list[size / 72 - 1]));
         }
+    }
+
+    // A library without characters (no LFZK.DAT, an empty one) would go out as nothing while the
+    // download says the font was sent: the build fails, naming the font and the list file, and
+    // the LFZK.FNT that was there stays.
+    void anEmptyListIsAFailedBuild()
+    {
+        TempHome home;
+        const ImageSettings settings = settingsFor(home);
+        home.write(QStringLiteral("LFZK.FNT"), "previous");
+        RecordingProgressSink progress;
+        const StopToken stop;
+        try {
+            LfzkLibrary::build(settings, LfzkList::load(settings), 0, progress, stop);
+            QFAIL("an empty LFZK library was built");
+        } catch (const ImageBuildError& error) {
+            QCOMPARE(error.key(), QByteArray(LfzkLibrary::EmptyListKey));
+            QCOMPARE(error.file(), settings.imagePath(QStringLiteral("LFZK.FNT")));
+            QCOMPARE(error.value(), QByteArray("LFZK.DAT"));
+        }
+        QCOMPARE(home.read(QStringLiteral("LFZK.FNT")), QByteArray("previous"));
     }
 
     // Under the area "TAIWAN" LFZK.FNT is the whole Big5 table, without filler.

@@ -9,6 +9,7 @@
 #include "images/PluSlot.h"
 #include "images/TxpLine.h"
 
+#include "config/FileRead.h"
 #include "config/TextRules.h"
 
 #include "TempHome.h"
@@ -481,8 +482,9 @@ private slots:
         QTest::addColumn<int>("records");
         QTest::newRow("1 MB line") << (QByteArray("1\t") + QByteArray(1 << 20, 'x') + "\t5\n2\tB\t6") << 2;
         QByteArray junk;
+        // Bytes 1 to 255: a NUL byte refuses the file (see textThatIsNotTextIsRefused).
         for (int i = 0; i < 4096; ++i)
-            junk += char((i * 7919) & 0xFF);
+            junk += char(1 + (i * 7919) % 255);
         QTest::newRow("binary junk") << junk << nonBlankLines(junk);
         QTest::newRow("empty") << QByteArray() << 0;
         QTest::newRow("only blank lines") << QByteArray("\r\n \t\r\n\n\r") << 0;
@@ -499,6 +501,54 @@ private slots:
         QCOMPARE(content.plus.size(), qsizetype(records));
         QVERIFY(PluImageBuilder(s, {}).build(plu));
         QCOMPARE(home.read(QStringLiteral("PLU.USR")).size(), qsizetype((records + 3) / 4) * 261);
+    }
+
+    // A PLU text holding a NUL byte is no text: it is refused with its line, and said to be
+    // UTF-16 when it looks like UTF-16 saved without its byte-order mark.
+    void textThatIsNotTextIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<int>("line");
+        QTest::newRow("NUL in the third line") << QByteArray("1\tA\t5\n2\tB\t6\n3\tC\0\t7\n", 19) << QByteArray(FileRead::NulByteKey) << 3;
+        QByteArray utf16;
+        for (const char c : QByteArray("1\tApple\t5\r\n"))
+            utf16 += QByteArray(1, c) + '\0';
+        QTest::newRow("UTF-16 without its mark") << utf16 << QByteArray(FileRead::Utf16WithoutMarkKey) << 1;
+    }
+    void textThatIsNotTextIsRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, key);
+        QFETCH(int, line);
+        TempHome home;
+        home.write(QStringLiteral("bad.TXP"), text);
+        try {
+            PluFile::convertText(home.file(QStringLiteral("bad.TXP")), settingsFor(home), {});
+            QFAIL("a file that is no text was converted");
+        } catch (const ImageBuildError& error) {
+            QCOMPARE(error.key(), key);
+            QCOMPARE(error.line(), qint64(line));
+            QCOMPARE(error.file(), home.file(QStringLiteral("bad.TXP")));
+        }
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("bad.PLU"))));
+    }
+
+    // The same PLU text saved as UTF-16 with its byte-order mark gives the same PLU file.
+    void utf16WithItsMarkIsDecoded()
+    {
+        TempHome home;
+        const QByteArray text = "1\tApple\t5\t1250\r\n2\tPear\t6\t990\r\n";
+        QByteArray utf16("\xFF\xFE", 2);
+        for (const char c : text)
+            utf16 += QByteArray(1, c) + '\0';
+        home.write(QStringLiteral("plain.TXP"), text);
+        home.write(QStringLiteral("wide.TXP"), utf16);
+        const ImageSettings s = settingsFor(home);
+        const QByteArray plain = home.read(QFileInfo(PluFile::convertText(home.file(QStringLiteral("plain.TXP")), s, {})).fileName());
+        const QByteArray wide = home.read(QFileInfo(PluFile::convertText(home.file(QStringLiteral("wide.TXP")), s, {})).fileName());
+        QCOMPARE(PluFile::read(home.file(QStringLiteral("wide.PLU"))).plus.size(), qsizetype(2));
+        QCOMPARE(wide, plain);
     }
 };
 

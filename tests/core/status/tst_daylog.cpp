@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 // The day's log: named by the date in the work directory, created by the first run of the day,
@@ -46,9 +47,64 @@ private slots:
         QVERIFY(sink.WriteDayLog());
         QCOMPARE(readFile(path), Mark + QStringLiteral("Déjà vu 秤\r\nsecond\r\nrun\r\n").toUtf8());
 
-        now = now.addDays(1);
+        // Text already in the log is not written again; a run of the next day starts that day's log.
         QVERIFY(sink.WriteDayLog());
-        QCOMPARE(readFile(QDir(work.path()).filePath(QStringLiteral("20261211.LOG"))), Mark + "second\r\nrun\r\n");
+        QCOMPARE(readFile(path), Mark + QStringLiteral("Déjà vu 秤\r\nsecond\r\nrun\r\n").toUtf8());
+        now = now.addDays(1);
+        sink.BeginRun();
+        sink.AddLine(QStringLiteral("third"));
+        QVERIFY(sink.WriteDayLog());
+        QCOMPARE(readFile(QDir(work.path()).filePath(QStringLiteral("20261211.LOG"))), Mark + "third\r\n");
+    }
+
+    // Each scale's block is in the log as soon as the scale is done, so a run that is killed
+    // leaves the finished scales there; a run that completes leaves the same bytes as one that
+    // wrote its whole text at the end.
+    void scaleBlocksReachTheLogAsTheScalesEnd()
+    {
+        QTemporaryDir work;
+        const QDateTime now(QDate(2026, 12, 10), QTime(9, 0, 0));
+        const auto runOn = [&now](TextStatusSink& sink, const QString& folder, bool byScale, const std::function<void()>& afterFirst) {
+            sink.setClock([&now] { return now; });
+            sink.setWorkDirectory([folder] { return folder; });
+            sink.BeginRun();
+            sink.AddLine(QStringLiteral("------"));
+            sink.AddLine(QStringLiteral("scale 1"));
+            sink.ShowCount(QStringLiteral("PLU"), 1, 2);
+            sink.ShowCount(QStringLiteral("PLU"), 2, 2);
+            sink.AddLine(QStringLiteral("OK!"));
+            if (byScale)
+                sink.EndScale(1, StatusSink::RowState::Done, true);
+            afterFirst();
+            sink.AddLine(QStringLiteral("------"));
+            sink.AddLine(QStringLiteral("scale 2"));
+            sink.AddLine(QStringLiteral("Communication error!"));
+            if (byScale)
+                sink.EndScale(2, StatusSink::RowState::Error, true);
+            sink.AddRunFooter(QStringLiteral("Download time"));
+            QVERIFY(sink.WriteDayLog());
+        };
+        const QString byScaleFolder = work.filePath(QStringLiteral("by-scale"));
+        const QString wholeFolder = work.filePath(QStringLiteral("whole"));
+        QVERIFY(QDir().mkpath(byScaleFolder) && QDir().mkpath(wholeFolder));
+        const QString byScaleLog = QDir(byScaleFolder).filePath(QStringLiteral("20261210.LOG"));
+        TextStatusSink byScale;
+        runOn(byScale, byScaleFolder, true,
+              [&] { QCOMPARE(readFile(byScaleLog), Mark + "------\r\nscale 1\r\nPLU(2/2)\r\nOK!\r\n"); });
+        TextStatusSink whole;
+        runOn(whole, wholeFolder, false, [&] { QVERIFY(!QFileInfo::exists(QDir(wholeFolder).filePath(QStringLiteral("20261210.LOG")))); });
+        QCOMPARE(readFile(byScaleLog), readFile(QDir(wholeFolder).filePath(QStringLiteral("20261210.LOG"))));
+        QCOMPARE(readFile(byScaleLog), Mark + whole.fileText().toUtf8());
+
+        // A scale of a run that keeps no day's log (the network test) leaves no file.
+        TextStatusSink test;
+        const QString testFolder = work.filePath(QStringLiteral("test"));
+        QVERIFY(QDir().mkpath(testFolder));
+        test.setWorkDirectory([testFolder] { return testFolder; });
+        test.BeginRun();
+        test.AddLine(QStringLiteral("scale 1"));
+        test.EndScale(1, StatusSink::RowState::Done, false);
+        QVERIFY(QDir(testFolder).isEmpty());
     }
 
     void logOfAnOlderProgramBecomesUtf8_data()

@@ -505,6 +505,125 @@ private slots:
         QCOMPARE(table.at(1).address, quint16(1));
         QCOMPARE(table.at(1).data, FontMarker);
     }
+
+    // With PLU data chosen, a scale whose PLU file cannot be had ends "E" before anything is
+    // cleared: sent its other images it would end "O" with its old PLUs. It is let go, and the
+    // run goes on with the next scale.
+    void aScaleWithoutItsPluFileEndsEBeforeAnythingIsCleared_data()
+    {
+        QTest::addColumn<QByteArray>("cell"); // the PLU cell of the first row
+        QTest::addColumn<QString>("line"); // the line that says why; @ stands for the work folder
+        QTest::newRow("file not there") << QByteArray("gone.TXP") << "sNoAssignPLUFile @gone.TXP";
+        QTest::newRow("no file named") << QByteArray() << "sNoAssignPLUFile";
+        QTest::newRow("a folder named like a PLU file") << QByteArray("folder.TXP") << "@folder.TXP: sNotRegularFile: a folder";
+    }
+    void aScaleWithoutItsPluFileEndsEBeforeAnythingIsCleared()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, line);
+        QVERIFY(QDir().mkpath(FFolder + QStringLiteral("folder.TXP")));
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        harness.scales->scales[1002] = {};
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", cell.constData());
+        list.Rows[1] = rowWithPlu("B", "1002", "nomsg.TXP");
+        DownloadChoice choice = pluOnly();
+        choice.units = true;
+        DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
+        WorkflowContext context = harness.context();
+        QVERIFY(!workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'E');
+        QCOMPARE(harness.status.stateOf(2), 'O');
+        QVERIFY2(harness.status.lines.contains(line.replace(QLatin1Char('@'), QDir::toNativeSeparators(FFolder))),
+                 qPrintable(harness.status.lines.join(QLatin1Char('\n'))));
+        // Connect, capability and firmware reads, then the disconnect: no clear, no image.
+        const auto packets = packetsFor(harness, 1001);
+        QCOMPARE(packets.size(), 3);
+        QCOMPARE(packets.last().command, quint8(0x0E));
+        QCOMPARE(packets.last().address, quint16(2));
+        QCOMPARE(countOf(packetsFor(harness, 1002), 1), 2);
+    }
+
+    // USER.FNT and USER.IDX are empty when every double-byte character of the names is in the
+    // LFZK library: then nothing is sent and nothing announced.
+    void anEmptyUserFontIsNeitherSentNorAnnounced_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("userFont");
+        QTest::newRow("every character in the library") << QByteArray("\xB0\xA1 Apple") << false;
+        QTest::newRow("a character of the user font") << QByteArray("\xC6\xBB Apple") << true;
+    }
+    void anEmptyUserFontIsNeitherSentNorAnnounced()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, userFont);
+        QVERIFY(writeFile(FFolder + QStringLiteral("LFZK.DAT"), QByteArray("\xB0\xA1\xB0\xA2")));
+        QVERIFY(writeFile(FFolder + QStringLiteral("cn.TXP"), "1\t" + name + "\t1\t1001\t7\t101\t4\t21\t0\t0\t0\t0\t0\t0\t0\t0\t64\t0\t0\r\n"));
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", "cn.TXP");
+        ImageSettings settings = englishImageSettings(FFolder);
+        settings.languageCode = "CHINESE";
+        settings.area = "CHINA";
+        DownloadWorkflow workflow(list, pluOnly(), settings);
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QCOMPARE(QFileInfo(FFolder + QStringLiteral("USER.FNT")).size() > 0, userFont);
+        const auto packets = packetsFor(harness, 1001);
+        QCOMPARE(countOf(packets, 7) > 0, userFont);
+        QCOMPARE(countOf(packets, 8) > 0, userFont);
+        QCOMPARE(harness.status.lines.contains(QStringLiteral("sDownload User Font")), userFont);
+        QCOMPARE(harness.status.lines.contains(QStringLiteral("sDownload User index")), userFont);
+        QVERIFY(harness.status.lines.contains(QStringLiteral("sDownload PLU")));
+    }
+
+    // The double-byte font option with no library to send (no LFZK.DAT to draw it from, a fixed
+    // library that is not there) fails the run by name before any scale: it used to send nothing
+    // and end "O".
+    void aDoubleByteFontWithNothingToSendEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QByteArray>("existingLibrary"); // "<none>": no LFZK.FNT
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no LFZK.DAT") << false << QByteArray("<none>") << "@LFZK.FNT: sLfzkListEmpty: LFZK.DAT";
+        QTest::newRow("no LFZK.DAT, an old library there") << false << QByteArray("old") << "@LFZK.FNT: sLfzkListEmpty: LFZK.DAT";
+        QTest::newRow("fixed library missing") << true << QByteArray("<none>") << "@LFZK.FNT: sFixedFontMissing";
+        QTest::newRow("fixed library empty") << true << QByteArray() << "@LFZK.FNT: sFixedFontMissing";
+    }
+    void aDoubleByteFontWithNothingToSendEndsTheRun()
+    {
+        QFETCH(bool, fixed);
+        QFETCH(QByteArray, existingLibrary);
+        QFETCH(QString, line);
+        if (existingLibrary != "<none>")
+            QVERIFY(writeFile(FFolder + QStringLiteral("LFZK.FNT"), existingLibrary));
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", "nomsg.TXP");
+        DownloadChoice choice;
+        choice.doubleFont = true;
+        ImageSettings settings = englishImageSettings(FFolder);
+        settings.fixedLfzk = fixed;
+        settings.confirmMakeFont = false;
+        DownloadWorkflow workflow(list, choice, settings);
+        WorkflowContext context = harness.context();
+        QVERIFY(!workflow.run(context));
+        QCOMPARE(harness.scales->opensCount(), 0);
+        QVERIFY(harness.scales->packetsCopy().isEmpty());
+        QVERIFY2(harness.status.lines.contains(line.replace(QLatin1Char('@'), FFolder)), qPrintable(harness.status.lines.join(QLatin1Char('\n'))));
+        if (existingLibrary != "<none>")
+            QCOMPARE(readFile(FFolder + QStringLiteral("LFZK.FNT")), existingLibrary);
+    }
 };
 
 QTEST_MAIN(TestDownloadWorkflow)

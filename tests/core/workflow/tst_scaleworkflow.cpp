@@ -90,6 +90,8 @@ private slots:
         QCOMPARE(harness.status.rowStates.size(), 2 + 97);
         QCOMPARE(harness.status.footers, QStringList { QString() });
         QCOMPARE(harness.status.dayLogWrites, 1);
+        QCOMPARE(harness.status.endedScales, (QList<QPair<int, RowState>> { { 1, RowState::Done } }));
+        QCOMPARE(harness.status.scaleLogWrites, 1);
         QCOMPARE(harness.connectedNumbers(), QList<QByteArray> { IntToBcd(1001, 8) });
         QCOMPARE(workflow.finished, (QList<QPair<int, RowState>> { { 1, RowState::Done } }));
         QCOMPARE(harness.scales->opensCount(), 1);
@@ -200,6 +202,11 @@ private slots:
         QCOMPARE(harness.connectedNumbers(), (QList<QByteArray> { IntToBcd(1001, 8), IntToBcd(1002, 8) }));
         QCOMPARE(harness.status.footers.size(), 1);
         QCOMPARE(harness.status.dayLogWrites, 1);
+        // The interrupted scale ends as a failure, and one line says why the run ended there.
+        QCOMPARE(harness.status.endedScales, (QList<QPair<int, RowState>> { { 1, RowState::Done }, { 2, RowState::Error } }));
+        QCOMPARE(harness.status.lines.count(QStringLiteral("sStoppedByUser")), 1);
+        QCOMPARE(harness.status.lines.last(), QStringLiteral("sStoppedByUser"));
+        QCOMPARE(harness.status.lines.at(harness.status.lines.size() - 2), QStringLiteral("sCommunicateError"));
     }
 
     void stopBetweenScalesLeavesTheRestUnmarked()
@@ -214,6 +221,7 @@ private slots:
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status, true), (QStringList { "1:D", "1:O" }));
         QVERIFY(workflow.summary().Stopped);
+        QCOMPARE(harness.status.lines.mid(harness.status.lines.size() - 2), (QStringList { "sOK", "sStoppedByUser" }));
     }
 
     void stopDuringTheStepsFailsTheScale()
@@ -232,7 +240,66 @@ private slots:
         WorkflowContext context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status, true), (QStringList { "1:D", "1:E" }));
-        QCOMPARE(harness.status.lines.last(), QStringLiteral("sDisconnect...sError"));
+        QCOMPARE(harness.status.lines.mid(harness.status.lines.size() - 2), (QStringList { "sDisconnect...sError", "sStoppedByUser" }));
+    }
+
+    // A stop while the run prepares (a font being drawn) ends it before any scale, saying so.
+    void stopBeforeAnyScaleIsSaid()
+    {
+        WorkflowHarness harness;
+        harness.scales->scales[1001] = {};
+        ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), ScaleLoopOptions {});
+        workflow.proceed = false;
+        harness.stop.request();
+        WorkflowContext context = harness.context();
+        QVERIFY(!workflow.run(context));
+        QCOMPARE(harness.status.lines, QStringList { "sStoppedByUser" });
+        QVERIFY(workflow.summary().Stopped);
+        QVERIFY(harness.scales->packetsCopy().isEmpty());
+    }
+
+    // A run that keeps no day's log (the network test) tells the sink each scale is done
+    // without putting the block there, and writes no log at the end.
+    void aRunWithoutADayLogLeavesNone()
+    {
+        WorkflowHarness harness;
+        harness.scales->scales[1001] = {};
+        ScaleLoopOptions options;
+        options.dayLog = false;
+        ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), options);
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.endedScales, (QList<QPair<int, RowState>> { { 1, RowState::Done } }));
+        QCOMPARE(harness.status.scaleLogWrites, 0);
+        QCOMPARE(harness.status.dayLogWrites, 0);
+    }
+
+    // Steps that refuse a scale before writing to it (a file that cannot be used) let the scale
+    // go: it is disconnected, then marked "E".
+    void aRefusedScaleIsDisconnected()
+    {
+        WorkflowHarness harness;
+        harness.scales->scales[1001] = {};
+        harness.scales->scales[1002] = {};
+        ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") }, { 2, scaleRow("B", true, "b", "1002") } }),
+                               ScaleLoopOptions {});
+        workflow.steps = [](WorkflowContext& context, const ScaleVisit& visit) {
+            if (visit.Row == 2)
+                return StepResult::success();
+            context.status.AddLine(QStringLiteral("sNoAssignPLUFile /work/gone.TXP"));
+            return StepResult::refused();
+        };
+        WorkflowContext context = harness.context();
+        QVERIFY(!workflow.run(context));
+        QCOMPARE(marks(harness.status), (QStringList { "1:D", "1:E", "2:D", "2:O" }));
+        const auto packets = harness.scales->packetsCopy();
+        QVERIFY(packets.size() >= 2);
+        QCOMPARE(packets.at(1).command, quint8(0x0E));
+        QCOMPARE(packets.at(1).address, quint16(2));
+        QCOMPARE(packets.at(1).data.left(4), IntToBcd(1001, 8));
+        const qsizetype at = harness.status.lines.indexOf(QStringLiteral("sNoAssignPLUFile /work/gone.TXP"));
+        QVERIFY(at > 0);
+        QCOMPARE(harness.status.lines.at(at + 1), rule());
     }
 
     void capabilityReadSetsTheScaleModel_data()
