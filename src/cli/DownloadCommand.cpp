@@ -19,8 +19,11 @@ constexpr char Usage[] = "usage: tessra-cli [--home DIR] download --list FILE.L3
                          "[--single-font] [--double-font] [--clear-account] [--units] [--input-method] [--yes|--no]\n";
 
 // Takes the image options out of arguments; any option given replaces the remembered choice.
+// Clearing the scales' sales is never taken from the remembered choice: only --clear-account on
+// this command line clears them.
 void takeChoice(QStringList& arguments, DownloadChoice& choice)
 {
+    choice.clearAccount = false;
     DownloadChoice flagged;
     flagged.plu = false;
     const std::pair<const char*, bool*> options[] = {
