@@ -11,25 +11,33 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// Port detection against a simulated scale on a pseudo-terminal that SYSTEM.CFG names as COM2.
-// COM1 is a device that does not exist (no answer at once); COM3 and COM4 are never tried.
+// Port detection against a simulated scale on a pseudo-terminal beyond COM1..COM4, where a USB
+// adapter would be: COM1, COM3 and COM4 name devices that do not exist (not present, no try),
+// COM2 a plain file that is no serial port (it cannot be opened, and says why).
 class TestPortDetector : public QObject
 {
     Q_OBJECT
 private:
     TempHome FHome;
 
+    QList<SerialPortChoice> ports(const QString& adapter) const
+    {
+        return PortDetector::portsToTry(systemSettings().SettingsFile.get(), { adapter });
+    }
+
 private slots:
     void initTestCase()
     {
         if (!PtyPair::available())
             QSKIP("socat is not installed");
+        FHome.write("not-a-tty", "plain file");
         FHome.write("SYSTEM.CFG", "[Comm]\r\nCOM1 Device=" + FHome.file("missing-tty").toUtf8() + "\r\nCOM2 Device="
-                                      + FHome.file("pc").toUtf8() + "\r\nCOM3 Device=" + FHome.file("missing-tty").toUtf8() + "\r\n");
+                                      + FHome.file("not-a-tty").toUtf8() + "\r\nCOM3 Device=" + FHome.file("missing-tty").toUtf8()
+                                      + "\r\nCOM4 Device=" + FHome.file("missing-tty").toUtf8() + "\r\n");
         LoadSystemSettings(FHome.path());
     }
 
-    void theScaleIsFoundOnTheSecondPort()
+    void everyPortSaysWhatItIsAndTheScaleIsFoundOnTheAdapter()
     {
         PtyPair line(FHome.path());
         QVERIFY(line.start());
@@ -40,13 +48,22 @@ private slots:
         PortDetector detector;
         QSignalSpy results(&detector, &PortDetector::portResult);
         QSignalSpy finished(&detector, &PortDetector::finished);
-        QVERIFY(detector.start(1234, 200, 0));
-        QVERIFY(!detector.start(1234, 200, 0));
+        const QList<SerialPortChoice> tried = ports(line.pcSide());
+        QCOMPARE(tried.size(), 5);
+        QCOMPARE(tried.last().Device, line.pcSide());
+        QVERIFY(detector.start(tried, 1234, 200, 0));
+        QVERIFY(!detector.start(tried, 1234, 200, 0));
         QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().first().toInt(), 2);
-        QCOMPARE(results.size(), 2);
-        QCOMPARE(results[0], (QList<QVariant> { 1, false }));
-        QCOMPARE(results[1], (QList<QVariant> { 2, true }));
+        QCOMPARE(finished.first().first().toInt(), 5);
+        using Outcome = PortDetector::Outcome;
+        const QList<QPair<int, Outcome>> expected { { 1, Outcome::NotPresent }, { 2, Outcome::CannotOpen }, { 3, Outcome::NotPresent },
+                                                    { 4, Outcome::NotPresent }, { 5, Outcome::Found } };
+        QCOMPARE(results.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(results[i].at(0).toInt(), expected[i].first);
+            QCOMPARE(results[i].at(1).value<Outcome>(), expected[i].second);
+        }
+        QVERIFY2(results[1].at(2).toString().contains(QStringLiteral("not-a-tty")), qPrintable(results[1].at(2).toString()));
 
         QVERIFY(scale.stop() == 0);
         QFile transcript(FHome.file("transcript.txt"));
@@ -59,12 +76,12 @@ private slots:
     {
         PtyPair line(FHome.path());
         QVERIFY(line.start());
-        // Nothing answers on COM2: the speed search would wait ten times 2 s there.
+        // Nothing answers on the adapter: the speed search would wait ten times 2 s there.
         PortDetector detector;
         QSignalSpy finished(&detector, &PortDetector::finished);
         QSignalSpy testing(&detector, &PortDetector::portTesting);
-        QVERIFY(detector.start(1234, 2000, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(testing.size(), 2, 5000);
+        QVERIFY(detector.start(ports(line.pcSide()), 1234, 2000, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(testing.size(), 5, 5000);
         QElapsedTimer clock;
         clock.start();
         detector.stop();
