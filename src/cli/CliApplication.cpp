@@ -5,6 +5,7 @@
 #include "BuildPluCommand.h"
 #include "BuildSmallCommand.h"
 #include "Command.h"
+#include "DemoCommand.h"
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
@@ -38,6 +39,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
+    commands.push_back(std::make_unique<DemoCommand>());
     return commands;
 }
 
@@ -56,7 +58,7 @@ int runCli(QStringList arguments, QTextStream& out, QTextStream& err)
     const auto commands = allCommands();
     if (!arguments.isEmpty())
         arguments.removeFirst();
-    const QString home = ProgramFolder::takeHomeArgument(arguments);
+    QString home = ProgramFolder::takeHomeArgument(arguments);
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
         printUsage(commands, arguments.isEmpty() ? err : out);
         return arguments.isEmpty() ? 2 : 0;
@@ -64,6 +66,12 @@ int runCli(QStringList arguments, QTextStream& out, QTextStream& err)
     const QString name = arguments.takeFirst();
     for (const auto& command : commands) {
         if (command->name() == name) {
+            if (home.isEmpty() && qEnvironmentVariableIsEmpty("TESSRA_HOME"))
+                home = command->defaultHome();
+            if (!command->prepareHome(ProgramFolder::resolve(home), err)) {
+                err.flush();
+                return 1;
+            }
             startProgram(home);
             const int code = command->execute(arguments, out, err);
             out.flush();

@@ -1,12 +1,12 @@
 #include "ProgramStart.h"
 
-#include "DemoSimulators.h"
 #include "TFerrumForm.h"
 
 #include "LanguageApply.h"
 #include "common/UserDialogs.h"
 
 #include "app/DemoHome.h"
+#include "app/DemoSimulators.h"
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
 #include "config/SystemSettings.h"

@@ -2,7 +2,7 @@
 
 #include "StatusPictures.h"
 
-#include "app/RunSummary.h"
+#include "app/ScaleTally.h"
 #include "config/LanguageTable.h"
 #include "scalelist/ScaleListLayout.h"
 #include "scalelist/ScaleListModel.h"
@@ -183,7 +183,7 @@ void TStatusForm::RunFinished()
         return;
     FRunOver = true;
     FAnimation.stop();
-    const RunSummary summary = RunSummary::of([this](int row) { return rowState(row); },
+    const ScaleTally summary = ScaleTally::of([this](int row) { return rowState(row); },
                                               [this](int row) {
                                                   for (int column = 2; column < 5; ++column) {
                                                       if (!FGrid->item(row - 1, column)->text().trimmed().isEmpty())

@@ -1,12 +1,12 @@
-#include "RunSummary.h"
+#include "ScaleTally.h"
 
 #include "LangFormat.h"
 
 #include "scalelist/ScaleListLayout.h"
 
-RunSummary RunSummary::of(const std::function<QChar(int row)>& markOf, const std::function<bool(int row)>& namesAScale)
+ScaleTally ScaleTally::of(const std::function<QChar(int row)>& markOf, const std::function<bool(int row)>& namesAScale)
 {
-    RunSummary summary;
+    ScaleTally summary;
     for (int row = 1; row <= ScaleListLayout::RowCount; ++row) {
         if (!namesAScale(row))
             continue;
@@ -29,7 +29,7 @@ RunSummary RunSummary::of(const std::function<QChar(int row)>& markOf, const std
     return summary;
 }
 
-QString RunSummary::text() const
+QString ScaleTally::text() const
 {
     return LangFormat("sRunSummary", { QString::number(done), QString::number(failed), QString::number(skipped) });
 }
