@@ -14,7 +14,8 @@ public:
     QString name() const override { return QStringLiteral("demo"); }
     QString usage() const override
     {
-        return QStringLiteral("demo   make the demo home, start its simulated scales, run a network test and downloads, stop them");
+        return QStringLiteral("demo\n                        make the demo home (DIR is created), start its simulated scales,\n"
+                              "                        run a network test and downloads, stop them");
     }
     QString defaultHome() const override;
     bool prepareHome(const QString& programFolder, QTextStream& err) override;
