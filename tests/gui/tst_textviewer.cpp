@@ -63,7 +63,7 @@ private slots:
             return false;
         });
         FOffered.clear();
-        DesktopOpener::openText(FHome.file("report.txt"), nullptr);
+        DesktopOpener::openText(FHome.file("report.txt"));
         QCOMPARE(FOffered, QStringList { FHome.file("report.txt") });
         const QList<TextViewer*> shownViewers = viewers();
         QCOMPARE(shownViewers.size(), 1);
@@ -75,14 +75,14 @@ private slots:
     {
         DesktopOpener::setHandler([](const QString&) { return true; });
         FHome.write("report.txt", "x");
-        DesktopOpener::openText(FHome.file("report.txt"), nullptr);
+        DesktopOpener::openText(FHome.file("report.txt"));
         QVERIFY(viewers().isEmpty());
     }
 
     void aFileThatCannotBeReadIsSaidInTheViewer()
     {
         DesktopOpener::setHandler([](const QString&) { return false; });
-        DesktopOpener::openText(FHome.file("gone.LOG"), nullptr);
+        DesktopOpener::openText(FHome.file("gone.LOG"));
         QCOMPARE(viewers().size(), 1);
         const QString text = viewers().first()->text();
         QVERIFY2(text.contains(QStringLiteral("gone.LOG")) && text.contains(GetLangText("sFileNotExist")), qPrintable(text));

@@ -86,6 +86,8 @@ private:
 
     static void setList(TFerrumForm& form, const QList<QPair<int, QByteArray>>& selected)
     {
+        if (form.document().modified())
+            UserDialogs::queueAnswer(false); // the list before is dropped, not saved
         form.actions().New->trigger();
         for (const auto& [row, address] : selected) {
             form.scaleList().setCell(row, ColSelectionMark, "Y");

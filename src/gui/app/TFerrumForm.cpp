@@ -265,7 +265,7 @@ void TFerrumForm::connectRuns()
         UserDialogs::message(runDialogParent(), shown, caption, text);
         FInteraction.Answer(id, true);
     });
-    connect(&FInteraction, &QueuedInteraction::fileToOpen, this, [this](const QString& path) { DesktopOpener::openText(path, this); });
+    connect(&FInteraction, &QueuedInteraction::fileToOpen, this, [](const QString& path) { DesktopOpener::openText(path); });
 }
 
 QWidget* TFerrumForm::runDialogParent()
@@ -713,7 +713,7 @@ void TFerrumForm::viewLogFile()
 {
     const QString log = todaysLog();
     if (QFileInfo(log).isFile())
-        DesktopOpener::openText(log, this);
+        DesktopOpener::openText(log);
     else
         viewLog();
 }
@@ -723,7 +723,7 @@ void TFerrumForm::viewLog()
     const QString log = UserDialogs::openFileName(this, FActions.ViewLog->text().remove(QLatin1Char('&')), FWorkDirectory,
                                                   QStringLiteral("Log (*.LOG *.log)"));
     if (!log.isEmpty())
-        DesktopOpener::openText(log, this);
+        DesktopOpener::openText(log);
 }
 
 void TFerrumForm::about()

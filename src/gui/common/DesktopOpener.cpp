@@ -24,10 +24,10 @@ bool open(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void openText(const QString& path, QWidget* parent)
+void openText(const QString& path)
 {
     if (!open(path))
-        TextViewer::show(path, parent);
+        TextViewer::show(path);
 }
 
 void setHandler(std::function<bool(const QString&)> newHandler)
