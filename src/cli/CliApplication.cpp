@@ -5,6 +5,7 @@
 #include "BuildPluCommand.h"
 #include "BuildSmallCommand.h"
 #include "Command.h"
+#include "DemoCommand.h"
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
@@ -50,6 +51,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<DemoCommand>());
     return commands;
 }
 
@@ -146,7 +148,9 @@ int runCommand(Command& command, QStringList arguments, const QString& home, boo
         return ExitCode::Usage;
     }
 
-    const QString homeFolder = home.isEmpty() ? qEnvironmentVariable("TESSRA_HOME") : home;
+    QString homeFolder = home.isEmpty() ? qEnvironmentVariable("TESSRA_HOME") : home;
+    if (homeFolder.isEmpty())
+        homeFolder = command.defaultHome();
     if (!homeFolder.isEmpty() && !command.createsHome()) {
         const QFileInfo info(homeFolder);
         if (!info.isDir()) {
@@ -156,6 +160,8 @@ int runCommand(Command& command, QStringList arguments, const QString& home, boo
         }
     }
     const QString folder = ProgramFolder::resolve(homeFolder);
+    if (command.createsHome() && !command.prepareHome(folder, err))
+        return ExitCode::Failed;
     StartupReport report = StartupReport::inspect(folder);
     startProgram(folder);
     if (systemSettings().SettingsFile)

@@ -40,6 +40,16 @@ public:
     // True for the commands that make a home folder that does not exist yet; every other
     // command refuses a --home that is not there.
     virtual bool createsHome() const { return false; }
+    // The program folder when neither --home nor TESSRA_HOME names one; empty: the executable's.
+    virtual QString defaultHome() const { return {}; }
+    // For a command that creates its home: called with the program folder (created when missing)
+    // before the settings are loaded from it; false ends the command with exit status 1.
+    virtual bool prepareHome(const QString& programFolder, QTextStream& err)
+    {
+        Q_UNUSED(programFolder);
+        Q_UNUSED(err);
+        return true;
+    }
     // Runs with the parsed command line, its file names already made absolute. Returns the exit code.
     virtual int execute(const CommandLine& line, Console& console) = 0;
 };

@@ -26,7 +26,7 @@ const ImageOption kImageOptions[] = {
     { "function", &DownloadChoice::functionSet, "function settings" },
     { "single-font", &DownloadChoice::singleFont, "single-byte scale fonts" },
     { "double-font", &DownloadChoice::doubleFont, "double-byte fonts: 16H16 and the LFZK library" },
-    { "clear-account", &DownloadChoice::clearAccount, "clear the scale's sales records" },
+    { "clear-account", &DownloadChoice::clearAccount, "clear the scale's sales records (only when given here, never from the remembered choice)" },
     { "units", &DownloadChoice::units, "user weight units" },
     { "input-method", &DownloadChoice::inputMethod, "input method (IM.BIN)" },
 };
@@ -55,6 +55,9 @@ int DownloadCommand::execute(const CommandLine& line, Console& console)
     // read last is not known here.
     const DownloadOptionRules rules = DownloadOptionRules::ofInstallation(settings, settings.ProgramFolder, QByteArray());
     DownloadChoice choice = rules.rememberedForRun(*settings.SettingsFile);
+    // The scales' sales are cleared only when --clear-account is on this command line, never
+    // because the desktop program's dialog remembered the choice.
+    choice.clearAccount = false;
     bool anyGiven = false;
     DownloadChoice given;
     given.plu = false;

@@ -118,7 +118,7 @@ void viewCode(QWidget* parent, const QString& caption)
     try {
         const QString path = writeCodeFile(*text);
         if (!path.isEmpty())
-            DesktopOpener::open(path);
+            DesktopOpener::openText(path);
     } catch (const ImageBuildError& error) {
         UserDialogs::message(parent, UserDialogs::Kind::Error, caption, error.message());
     }

@@ -22,25 +22,32 @@ class TestDownloadCommand : public QObject
 {
     Q_OBJECT
 private slots:
+    // The remembered choice, or exactly the flags given; the scales' sales are cleared only when
+    // --clear-account is on the command line, never because a dialog once remembered it.
     void choiceIsRememberedOrFlagged_data()
     {
         QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("fontsBuilt");
         QTest::addColumn<bool>("clearAccountBuilt");
-        QTest::newRow("remembered choice") << QStringList {} << true;
-        QTest::newRow("flags replace it") << QStringList { QStringLiteral("--plu") } << false;
-        QTest::newRow("flagged clear account") << QStringList { QStringLiteral("--clear-account"), QStringLiteral("--units") } << true;
+        QTest::newRow("remembered choice") << QStringList {} << true << false;
+        QTest::newRow("flags replace it") << QStringList { QStringLiteral("--plu") } << false << false;
+        QTest::newRow("flagged clear account") << QStringList { QStringLiteral("--clear-account"), QStringLiteral("--single-font") }
+                                               << true << true;
     }
     void choiceIsRememberedOrFlagged()
     {
         QFETCH(QStringList, options);
+        QFETCH(bool, fontsBuilt);
         QFETCH(bool, clearAccountBuilt);
         TempHome home;
         home.write(QStringLiteral("SYSTEM.CFG"), "[Comm]\r\nRetry delay=5\r\n[Language]\r\nCode=ENGLISH\r\n"
-                                                 "[ChoiceDownLoad]\r\nDownload Plu=0\r\nDownload Clear Account Data=1\r\n");
+                                                 "[Function]\r\nIsConfirmMakeFont=0\r\n[ChoiceDownLoad]\r\nDownload Plu=0\r\n"
+                                                 "Download Single Font=1\r\nDownload Clear Account Data=1\r\n");
         // A serial number on a serial port that does not exist: the run cannot reach the scale.
         home.write(QStringLiteral("shop.L32"), "\tA\tY\tLS-1\t\t1001\t\t\t\t\t\t1\t0\t2026-01-01 00:00:00\t\r\n");
         const CliRun result = run(home, QStringList { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) } + options);
         QCOMPARE(result.code, 1);
+        QCOMPARE(QFile::exists(home.file(QStringLiteral("8x16.fnt"))), fontsBuilt);
         QCOMPARE(QFile::exists(home.file(QStringLiteral("CLEARACT.USR"))), clearAccountBuilt);
     }
 

@@ -40,6 +40,18 @@ private slots:
         }
         QCOMPARE(addresses, (QStringList { "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5" }));
 
+        // The second list: the scales of the serial line, which the link's COM1 reaches.
+        TMachineList serial;
+        QVERIFY(serial.Load(home.file("work/SERIAL.L32")));
+        QStringList serialNumbers;
+        for (int i = 0; i < serial.Count(); ++i) {
+            if (serial.Item(i)->Columns.hasAddress())
+                serialNumbers.append(QString::fromLatin1(serial.Item(i)->Address()));
+        }
+        QCOMPARE(serialNumbers, (QStringList { "30001", "30002", "30003" }));
+        QCOMPARE(settings.readInteger("Comm", "Port", 0), DemoHome::SerialPort);
+        QCOMPARE(settings.readString("Comm", "COM1 Device"), DemoHome::pcLine(home.path()).toUtf8());
+
         const QList<QByteArray> plus = home.read("work/DEMO.TXP").split('\n');
         QCOMPARE(plus.first().count('\t'), 18);
         QCOMPARE(home.read("work/DEMO.MSG").count('\n') % 8, 0);
@@ -72,6 +84,15 @@ private slots:
         }
         QCOMPARE(kinds.size(), 3);
         QCOMPARE(classes.size(), 3);
+
+        QString error;
+        const std::optional<SimOptions> serial =
+            SimOptions::parse(QStringList { "tessra-scale-sim" } + DemoHome::serialSimulatorArguments(home.path()), &error);
+        QVERIFY2(serial, qPrintable(error));
+        QCOMPARE(serial->serialNumbers, (QList<qint32> { 30001, 30002, 30003 }));
+        QCOMPARE(serial->serialDevice, DemoHome::scaleLine(home.path()));
+        QCOMPARE(DemoHome::serialLineArguments(home.path()).join(QLatin1Char(' ')),
+                 QStringLiteral("pty,raw,echo=0,link=%1 pty,raw,echo=0,link=%2").arg(DemoHome::pcLine(home.path()), DemoHome::scaleLine(home.path())));
     }
 
     void aFolderThatCannotBeWrittenIsTold()

@@ -17,35 +17,47 @@ struct DetectorSignals {
     DetectorSignals(PortDetector& detector, QObject* context)
     {
         QObject::connect(&detector, &PortDetector::portTesting, context, [this](int port) { testing.append(port); });
-        QObject::connect(&detector, &PortDetector::portResult, context, [this](int port, bool found) { results.append({ port, found }); });
+        QObject::connect(&detector, &PortDetector::portResult, context, [this](int port, PortDetector::Outcome outcome, const QString& reason) {
+            results.append({ port, outcome });
+            reasons.append(reason);
+        });
         QObject::connect(&detector, &PortDetector::finished, context, [this](int port) { finished.append(port); });
     }
     QList<int> testing;
-    QList<QPair<int, bool>> results;
+    QList<QPair<int, PortDetector::Outcome>> results;
+    QStringList reasons;
     QList<int> finished;
 };
 
 } // namespace
 
-// Port detection against a simulated scale on a pseudo-terminal that SYSTEM.CFG names as COM2.
-// COM1 is a device that does not exist (no answer at once); COM3 and COM4 are never tried.
+// Port detection against a simulated scale on a pseudo-terminal beyond COM1..COM4, where a USB
+// adapter would be: COM1, COM3 and COM4 name devices that do not exist (not present, no try),
+// COM2 a plain file that is no serial port (it cannot be opened, and says why).
 class TestPortDetector : public QObject
 {
     Q_OBJECT
 private:
     TempHome FHome;
 
+    QList<SerialPortChoice> ports(const QString& adapter) const
+    {
+        return PortDetector::portsToTry(systemSettings().SettingsFile.get(), { adapter });
+    }
+
 private slots:
     void initTestCase()
     {
         if (!PtyPair::available())
             QSKIP("socat is not installed");
+        FHome.write("not-a-tty", "plain file");
         FHome.write("SYSTEM.CFG", "[Comm]\r\nCOM1 Device=" + FHome.file("missing-tty").toUtf8() + "\r\nCOM2 Device="
-                                      + FHome.file("pc").toUtf8() + "\r\nCOM3 Device=" + FHome.file("missing-tty").toUtf8() + "\r\n");
+                                      + FHome.file("not-a-tty").toUtf8() + "\r\nCOM3 Device=" + FHome.file("missing-tty").toUtf8()
+                                      + "\r\nCOM4 Device=" + FHome.file("missing-tty").toUtf8() + "\r\n");
         LoadSystemSettings(FHome.path());
     }
 
-    void theScaleIsFoundOnTheSecondPort()
+    void everyPortSaysWhatItIsAndTheScaleIsFoundOnTheAdapter()
     {
         PtyPair line(FHome.path());
         QVERIFY(line.start());
@@ -55,33 +67,37 @@ private slots:
 
         PortDetector detector;
         DetectorSignals seen(detector, this);
-        QVERIFY(detector.start(1234, 200, 0));
-        QVERIFY(!detector.start(1234, 200, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(seen.finished, QList<int> { 2 }, 20000);
-        QCOMPARE(seen.results, (QList<QPair<int, bool>> { { 1, false }, { 2, true } }));
+        const QList<SerialPortChoice> tried = ports(line.pcSide());
+        QCOMPARE(tried.size(), 5);
+        QCOMPARE(tried.last().Device, line.pcSide());
+        QVERIFY(detector.start(tried, 1234, 200, 0));
+        QVERIFY(!detector.start(tried, 1234, 200, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.finished, QList<int> { 5 }, 20000);
+        using Outcome = PortDetector::Outcome;
+        const QList<QPair<int, Outcome>> expected { { 1, Outcome::NotPresent }, { 2, Outcome::CannotOpen }, { 3, Outcome::NotPresent },
+                                                    { 4, Outcome::NotPresent }, { 5, Outcome::Found } };
+        QCOMPARE(seen.results, expected);
+        QVERIFY2(seen.reasons[1].contains(QStringLiteral("not-a-tty")), qPrintable(seen.reasons[1]));
 
         QVERIFY(scale.stop() == 0);
         // The connect carried scale number 1234, least significant pair first.
-        const QList<QByteArray> transcript = transcriptLines(FHome.file("transcript.txt"));
-        QVERIFY(!transcript.isEmpty());
-        QVERIFY(transcript.first().startsWith("0e 00001 34120000"));
+        QVERIFY(transcriptLines(FHome.file("transcript.txt")).value(0).startsWith("0e 00001 34120000"));
     }
 
     void stopEndsASearchAtOnce()
     {
         PtyPair line(FHome.path());
         QVERIFY(line.start());
-        // Nothing answers on COM2, and each reply is waited for a minute: a search that waited
-        // there instead of ending its wait at the stop would not end in time.
+        // Nothing answers on the adapter, and each reply is waited for a minute: a search that
+        // waited there instead of ending its wait at the stop would not end in time.
         PortDetector detector;
         DetectorSignals seen(detector, this);
-        QVERIFY(detector.start(1234, 60000, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(seen.testing.size(), 2, 10000);
+        QVERIFY(detector.start(ports(line.pcSide()), 1234, 60000, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.testing.size(), 5, 10000);
         detector.stop();
         QTRY_COMPARE_WITH_TIMEOUT(seen.finished, QList<int> { 0 }, 30000);
-        // COM2 was left without a result and COM3 was never tried.
-        QCOMPARE(seen.testing, (QList<int> { 1, 2 }));
-        QCOMPARE(seen.results, (QList<QPair<int, bool>> { { 1, false } }));
+        // The adapter was left without a result.
+        QCOMPARE(seen.results.size(), 4);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "scalelist/ScaleListGrid.h"
 #include "status/TStatusForm.h"
 
+#include "app/LangFormat.h"
 #include "config/IniFile.h"
 #include "config/SystemSettings.h"
 #include "config/TConfig.h"
@@ -144,7 +145,7 @@ private slots:
     {
         auto form = shownForm();
         QVERIFY(form);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office~[%1]").arg(QDir::toNativeSeparators(work("shop.L32"))));
         QCOMPARE(form->actions().New->text(), QStringLiteral("&Fresh list"));
         QCOMPARE(form->tray()->Restore->text(), QStringLiteral("Back"));
         QCOMPARE(form->statusForm()->windowTitle(), QStringLiteral("What happens"));
@@ -219,8 +220,81 @@ private slots:
         QCOMPARE(form->scaleList().cell(2, ColDepartment), QByteArray("Bakery"));
         QCOMPARE(form->scaleList().cell(2, ColAddress), QByteArray("10.0.0.9"));
         QCOMPARE(form->scaleList().cell(3, ColRemark), QByteArray("again"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Scale office~[%1]").arg(QDir::toNativeSeparators(saved)));
 
+        IniFile(FHome.file("SYSTEM.CFG")).writeString("Applition", "SetIpConfig", "work\\shop.L32");
+    }
+
+    // The title names the list and marks it "*" while it holds changes that are not saved.
+    // New, Open, Exit (as the close box) and the tray's exit ask whether to save them: Yes saves (and goes on),
+    // No drops them (and goes on), Cancel stays on the changed list.
+    void aChangedListIsSavedOrDroppedOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QVariant>("answer");
+        const QVariant cancel;
+        for (const char* command : { "new", "open", "exit", "tray exit" }) {
+            QTest::addRow("%s, Yes", command) << QString::fromLatin1(command) << QVariant(true);
+            QTest::addRow("%s, No", command) << QString::fromLatin1(command) << QVariant(false);
+            QTest::addRow("%s, Cancel", command) << QString::fromLatin1(command) << cancel;
+        }
+    }
+
+    void aChangedListIsSavedOrDroppedOnlyWhenAsked()
+    {
+        QFETCH(QString, command);
+        QFETCH(QVariant, answer);
+        const QByteArray original = "\tFresh\t\tDeli\t\t10.0.0.2\t\t\t\t\t\t1\t0\t2024-01-01 00:00:00\t\r\n";
+        FHome.write("work/changed.L32", original);
+        FHome.write("work/other.L32", "\tDry goods\t\tShelf\t\t10.0.0.7\t\t\t\t\t\t1\t0\t2024-01-01 00:00:00\t\r\n");
+        auto form = shownForm();
+        QVERIFY(form);
+        const QString list = work("changed.L32");
+        UserDialogs::queueAnswer(list);
+        form->actions().Open->trigger(); // the stored list is left without a question: unchanged
+        QCOMPARE(UserDialogs::takeShown(), QStringList { QStringLiteral("Open...") });
+        QCOMPARE(form->document().currentFile(), list);
+        const QString title = QStringLiteral("Scale office~[%1]").arg(QDir::toNativeSeparators(list));
+        QTRY_COMPARE(form->windowTitle(), title);
+
+        form->scaleList().setCell(1, ColRemark, "edited");
+        QCOMPARE(form->windowTitle(), title + QLatin1Char('*'));
+        form->scaleList().setCell(1, ColRemark, QByteArray());
+        QCOMPARE(form->windowTitle(), title); // back as it was saved
+        form->scaleList().setCell(1, ColRemark, "edited");
+
+        UserDialogs::queueAnswer(answer);
+        bool left = false;
+        if (command == QLatin1String("new")) {
+            form->actions().New->trigger();
+            left = form->scaleList().cell(1, ColRemark).isEmpty() && form->document().currentFile().isEmpty();
+        } else if (command == QLatin1String("open")) {
+            if (answer.isValid())
+                UserDialogs::queueAnswer(work("other.L32"));
+            form->actions().Open->trigger();
+            left = form->scaleList().cell(1, ColAddress) == "10.0.0.7";
+        } else if (command == QLatin1String("exit")) {
+            answerExitConfirmation("btnOk");
+            form->actions().Exit->trigger();
+            left = !form->isVisible();
+        } else {
+            form->tray()->Exit->trigger(); // no exit question, but still the save question
+            left = !form->isVisible();
+        }
+        const QStringList shown = UserDialogs::takeShown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first(), LangFormat("sSaveListChanges", { QDir::toNativeSeparators(list) }));
+
+        const bool cancelled = !answer.isValid();
+        QCOMPARE(left, !cancelled);
+        QCOMPARE(FHome.read("work/changed.L32").contains("edited"), answer == QVariant(true));
+        if (cancelled) {
+            QCOMPARE(form->windowTitle(), title + QLatin1Char('*'));
+            QCOMPARE(form->scaleList().cell(1, ColRemark), QByteArray("edited"));
+            QVERIFY(form->isVisible());
+        } else if (command == QLatin1String("new") || command == QLatin1String("open")) {
+            QVERIFY(!form->windowTitle().endsWith(QLatin1Char('*')));
+        }
         IniFile(FHome.file("SYSTEM.CFG")).writeString("Applition", "SetIpConfig", "work\\shop.L32");
     }
 

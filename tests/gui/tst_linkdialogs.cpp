@@ -58,8 +58,13 @@ private slots:
                                        << QStringLiteral("77343338") << false << QStringLiteral("12345678") << 12345678;
         QTest::newRow("address") << QByteArray("[Comm]\r\nMode=1\r\n[Profile]\r\nSerial No=167772185\r\n") << QStringLiteral("10.0.0.25")
                                  << true << QStringLiteral("192.168.1.10") << -1062731510;
-        QTest::newRow("an address that does not parse") << QByteArray("[Comm]\r\nMode=1\r\n") << QStringLiteral("0.0.4.210") << true
+        QTest::newRow("an address that does not parse") << QByteArray("[Comm]\r\nMode=1\r\n") << QStringLiteral("1234") << true
                                                         << QStringLiteral("1.1.1.1") << 1234;
+        // A number of at most 8 digits is a serial number in either mode, shown and typed as one.
+        QTest::newRow("serial number in TCP/IP mode") << QByteArray("[Comm]\r\nMode=1\r\n[Profile]\r\nSerial No=77343338\r\n")
+                                                      << QStringLiteral("77343338") << true << QStringLiteral("12345678") << 12345678;
+        QTest::newRow("address typed in RS-232 mode") << QByteArray("[Comm]\r\nMode=0\r\n") << QStringLiteral("1234") << false
+                                                      << QStringLiteral("10.0.0.25") << 167772185;
     }
 
     void commDialogShowsAndStoresTheLink()
@@ -152,35 +157,42 @@ private slots:
         QFETCH(QString, shown);
         setSettings(stored.isEmpty() ? QByteArray() : "[Profile]\r\nSerial No=" + stored + "\r\n");
         TDetectPortDlg dialog(FSettings);
-        dialog.load();
+        dialog.load({});
         QCOMPARE(child<QLineEdit>(&dialog, "edtSerialNo")->text(), shown);
         QCOMPARE(TDetectPortDlg::scaleNumberOf(QStringLiteral("ABC")), 1234);
         QCOMPARE(TDetectPortDlg::scaleNumberOf(QStringLiteral("77343338")), 77343338);
     }
 
+    // COM1..COM4 and the system's other ports are tried in turn; a port that is not there says
+    // so. The port where the scale answers (a USB adapter beyond COM4 here) is kept with its device.
     void detectPortReportsEveryPortAndOffersToKeepTheFoundOne()
     {
         if (!PtyPair::available())
             QSKIP("socat is not installed");
         PtyPair line(FHome.path());
         QVERIFY(line.start());
-        // COM1 and COM2 do not open; the scale on COM3 answers at once, however long a reply may take.
-        setSettings("[Comm]\r\nPort=4\r\nRetry delay=1000\r\nCOM1 Device=" + FHome.file("none1").toUtf8() + "\r\nCOM2 Device="
-                    + FHome.file("none2").toUtf8() + "\r\nCOM3 Device=" + line.pcSide().toUtf8() + "\r\n");
+        QByteArray settings = "[Comm]\r\nPort=2\r\nRetry delay=1000\r\n";
+        for (int port = 1; port <= 4; ++port)
+            settings += "COM" + QByteArray::number(port) + " Device=" + FHome.file("none").toUtf8() + "\r\n";
+        setSettings(settings);
         SimProcess scale({ "--serial", line.scaleSide(), "--serial-no", "77343338", "--class", "1024", "--kind", "LB" });
         QVERIFY(scale.start());
 
         TDetectPortDlg dialog(FSettings);
-        dialog.show();
+        dialog.load({ line.pcSide() });
+        QCOMPARE(dialog.portCount(), 5);
+        QCOMPARE(dialog.portCaption(1), QStringLiteral("COM1 :"));
+        QCOMPARE(dialog.portCaption(5), QStringLiteral("COM5 (%1) :").arg(line.pcSide()));
         UserDialogs::queueAnswer(true);
         dialog.startDetect();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.detecting(), 30000);
-        QCOMPARE(dialog.resultText(1), QStringLiteral("No scale found"));
-        QCOMPARE(dialog.resultText(2), QStringLiteral("No scale found"));
-        QCOMPARE(dialog.resultText(3), QStringLiteral("Scale found"));
-        QVERIFY(dialog.resultText(4).isEmpty());
+        for (int port = 1; port <= 4; ++port)
+            QCOMPARE(dialog.resultText(port), QStringLiteral("The port is not present"));
+        QCOMPARE(dialog.resultText(5), QStringLiteral("Scale found"));
         QCOMPARE(UserDialogs::takeShown(), QStringList { "found scale,Do you want to Save?" });
-        QCOMPARE(IniFile(FHome.file("SYSTEM.CFG")).readInteger("Comm", "Port", 0), 3);
+        const IniFile stored(FHome.file("SYSTEM.CFG"));
+        QCOMPARE(stored.readInteger("Comm", "Port", 0), 5);
+        QCOMPARE(stored.readString("Comm", "COM5 Device"), line.pcSide().toUtf8());
         dialog.close();
     }
 

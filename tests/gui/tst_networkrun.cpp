@@ -8,6 +8,7 @@
 #include "link/TTestDlg.h"
 #include "status/TStatusForm.h"
 
+#include "app/LangFormat.h"
 #include "config/IniFile.h"
 #include "config/SystemSettings.h"
 #include "scalelist/ScaleListDocument.h"
@@ -36,6 +37,8 @@ private:
 
     void setList(TFerrumForm& form, const QList<QPair<int, QByteArray>>& addresses)
     {
+        if (form.document().modified())
+            UserDialogs::queueAnswer(false); // the list before is dropped, not saved
         form.actions().New->trigger();
         for (const auto& [row, address] : addresses) {
             form.scaleList().setCell(row, ColLabelScale, "Scale " + QByteArray::number(row));
@@ -92,8 +95,10 @@ private slots:
         const QStringList lines = status->lines();
         QCOMPARE(lines.count(QStringLiteral("Test OK!")), 2);
         QVERIFY(lines.contains(QStringLiteral("Connect...failed!")));
-        QCOMPARE(lines, form.statusText().Lines());
-        QVERIFY(lines.last().startsWith(QStringLiteral("Last test time:")));
+        // The run's text, then the line the window adds at its end.
+        QTRY_COMPARE(status->lines(), form.statusText().Lines() + QStringList { LangFormat("sRunSummary", { "2", "1", "0" }) });
+        QVERIFY(form.statusText().Lines().last().startsWith(QStringLiteral("Last test time:")));
+        QCOMPARE(status->currentRow(), 4);
 
         // The window stays open after the run until the user closes it; then the main window
         // is back.

@@ -3,6 +3,8 @@
 #include "status/TProgressForm.h"
 #include "status/TStatusForm.h"
 
+#include "app/LangFormat.h"
+#include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
 #include "status/ProgressModel.h"
 #include "scalelist/ScaleListModel.h"
@@ -80,6 +82,51 @@ private slots:
         status.close();
         QCOMPARE(stop.size(), 2);
         QVERIFY(main.isVisible());
+    }
+
+    // The end of a run: the summary counts the marks, the first failed row is shown even when
+    // it lies below the window's edge, Close ends nothing, and the next run has Cancel again.
+    void theEndOfARunIsSummedUp()
+    {
+        QMainWindow main;
+        main.show();
+        ScaleListModel list;
+        for (const int row : { 1, 2, 70, 71, 90, 91 })
+            list.setCell(row, ColAddress, "10.0.0." + QByteArray::number(row));
+        list.setCell(4, ColLabelScale, "Deli"); // a scale without an address
+        TStatusForm status(&main);
+        QSignalSpy stop(&status, &TStatusForm::stopRequested);
+        status.ShowFor(list, { 30, 20, 80, 80, 140 });
+        const QString cancel = status.cancelButton()->text();
+        // Every row the run did not take is "S"; only those that name a scale count.
+        for (int row = 1; row <= 98; ++row)
+            status.SetRowState(row, QLatin1Char('S'));
+        for (const auto& [row, mark] : { std::pair { 1, 'O' }, { 70, 'E' }, { 71, 'O' }, { 90, 'E' }, { 91, 'D' } })
+            status.SetRowState(row, QLatin1Char(mark));
+        status.AddLine(QStringLiteral("last line of the run"));
+        status.RunFinished();
+        QCOMPARE(status.lines().last(), LangFormat("sRunSummary", { "2", "2", "2" }));
+        QCOMPARE(status.lines().size(), 2);
+        QCOMPARE(status.currentRow(), 70);
+        QVERIFY(status.grid()->viewport()->rect().intersects(status.grid()->visualItemRect(status.grid()->item(69, 1))));
+        QCOMPARE(status.cancelButton()->text(), GetLangText("sClose"));
+        QVERIFY(status.runOver());
+        status.RunFinished(); // once only
+        QCOMPARE(status.lines().size(), 2);
+        QTest::keyClick(&status, Qt::Key_Escape);
+        QVERIFY(!status.isVisible());
+        QCOMPARE(stop.size(), 0);
+
+        status.ShowFor(list, { 30, 20, 80, 80, 140 });
+        QCOMPARE(status.cancelButton()->text(), cancel);
+        QVERIFY(!status.runOver());
+        status.SetRowState(1, QLatin1Char('O'));
+        status.RunFinished();
+        QCOMPARE(status.lines(), QStringList { LangFormat("sRunSummary", { "1", "0", "0" }) });
+        QCOMPARE(status.currentRow(), 1);
+        status.ShowFor(list, { 30, 20, 80, 80, 140 });
+        status.cancelButton()->click();
+        QCOMPARE(stop.size(), 1);
     }
 
     void theProgressDialogShowsItsModelAndStops()

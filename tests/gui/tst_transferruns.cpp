@@ -11,6 +11,8 @@
 #include "transfer/BroadcastDataDialog.h"
 #include "transfer/DownloadDataDialog.h"
 
+#include "app/LangFormat.h"
+#include "config/IniFile.h"
 #include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
 #include "images/ImageSettings.h"
@@ -87,6 +89,8 @@ private:
     // Every selected row names the PLU file of the work folder, which the remembered choice sends.
     static void setList(TFerrumForm& form, const QList<QPair<int, QByteArray>>& selected)
     {
+        if (form.document().modified())
+            UserDialogs::queueAnswer(false); // the list before is dropped, not saved
         form.actions().New->trigger();
         for (const auto& [row, address] : selected) {
             form.scaleList().setCell(row, ColSelectionMark, "Y");
@@ -158,10 +162,17 @@ private slots:
         QCOMPARE(status->rowState(2), QLatin1Char('O'));
         QCOMPARE(status->rowState(3), QLatin1Char('E'));
         QCOMPARE(status->rowState(5), QLatin1Char('S'));
-        QCOMPARE(status->lines(), form.statusText().Lines());
         QVERIFY(QFileInfo::exists(DayLog::fileName(form.workDirectory(), runTime.date())));
         QVERIFY(UserDialogs::takeShown().isEmpty());
-        status->close();
+        // At the end: one line of how the scales ended, the first failed row shown, and Close
+        // instead of Cancel, which no longer asks a run to stop.
+        const QString summary = LangFormat("sRunSummary", { "2", "1", "1" });
+        QTRY_COMPARE(status->lines(), form.statusText().Lines() + QStringList { summary });
+        QCOMPARE(status->currentRow(), 3);
+        QCOMPARE(status->cancelButton()->text(), GetLangText("sClose"));
+        status->cancelButton()->click();
+        QVERIFY(!status->isVisible());
+        QVERIFY(!form.runner().stopRequested());
         QVERIFY(form.isVisible());
 
         // The scale read last was an "LP" scale: the input method is hidden now. Cancel starts nothing.
@@ -286,6 +297,60 @@ private slots:
         form.actions().BroadcastData->trigger();
         QVERIFY(!given);
         QVERIFY(!form.runner().isBusy());
+    }
+
+    // Clearing the scales' account data deletes their sales: every run that would do it asks
+    // first, and No starts nothing.
+    void clearingAccountsIsConfirmedAtEveryRun()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        setList(form, { { 1, "127.0.52.2" } });
+        int broadcasts = 0;
+        form.setBroadcastFactory([&](ScaleListSnapshot, BroadcastChoice, ImageSettings) {
+            ++broadcasts;
+            auto script = std::make_shared<CountingBroadcast::Script>();
+            script->release = true;
+            return std::make_shared<CountingBroadcast>(script);
+        });
+        auto tickClearAccount = [](QDialog* dialog) {
+            answerDialog(dialog, true, [dialog] { dialog->findChild<QCheckBox*>(QStringLiteral("cbClearAccount"))->setChecked(true); });
+        };
+        const QString question = GetLangText("sClearAccountConfirm");
+        UserDialogs::takeShown();
+
+        UserDialogs::queueAnswer(false);
+        tickClearAccount(form.downloadDialog());
+        form.actions().DownloadData->trigger();
+        QCOMPARE(UserDialogs::takeShown(), QStringList { question });
+        QVERIFY(!form.runner().isBusy());
+        QVERIFY(!form.downloadWaiting());
+        QVERIFY(!form.statusForm()->isVisible());
+
+        // The choice is remembered, the question is asked again.
+        UserDialogs::queueAnswer(true);
+        answerDialog(form.downloadDialog(), true);
+        form.actions().DownloadData->trigger();
+        QCOMPARE(UserDialogs::takeShown(), QStringList { question });
+        QTRY_VERIFY_WITH_TIMEOUT(hasDownloadTime(form.statusText().Lines()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
+        QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+        form.statusForm()->close();
+
+        UserDialogs::queueAnswer(false);
+        tickClearAccount(form.broadcastDialog());
+        form.actions().BroadcastData->trigger();
+        QCOMPARE(UserDialogs::takeShown(), QStringList { question });
+        QCOMPARE(broadcasts, 0);
+        QVERIFY(!form.progressForm()->isVisible());
+        UserDialogs::queueAnswer(true); // the question
+        UserDialogs::queueAnswer(true); // the broadcast's own "go on?"
+        tickClearAccount(form.broadcastDialog());
+        form.actions().BroadcastData->trigger();
+        QCOMPARE(broadcasts, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
+        IniFile(FHome.file("SYSTEM.CFG")).writeBool("ChoiceDownLoad", "Download Clear Account Data", false);
     }
 };
 

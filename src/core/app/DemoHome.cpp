@@ -3,6 +3,7 @@
 #include "config/FileNames.h"
 #include "config/IniFile.h"
 #include "scalelist/TMachineList.h"
+#include "transfer/DownloadChoice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,14 @@ const DemoRow kRows[] = {
     { "Y", "Bakery", "Bread", "LS", "127.0.0.4" },
     { "", "", "Cakes", "LP", "127.0.0.5" },
 };
+
+const DemoRow kSerialRows[] = {
+    { "Y", "Serial line", "Counter 1", "LB 5120", "30001" },
+    { "", "", "Counter 2", "LB 5120", "30002" },
+    { "", "", "Counter 3", "LB 5120", "30003" },
+};
+
+constexpr char kSimFolder[] = "sim";
 
 struct DemoPlu {
     int lfCode;
@@ -89,13 +98,14 @@ void putField(QByteArray& header, int index, int x, int y, int size)
     putLe16(header, offset + 6, size);
 }
 
-bool writeScaleList(const QString& path, QString* error)
+template<size_t N>
+bool writeScaleList(const QString& path, const DemoRow (&demoRows)[N], QString* error)
 {
     if (QFileInfo::exists(path))
         return true;
     std::array<ScaleRow, ScaleListLayout::RowCount> rows;
     int index = 0;
-    for (const DemoRow& demo : kRows) {
+    for (const DemoRow& demo : demoRows) {
         ScaleRow& row = rows[static_cast<size_t>(index++)];
         row.setCell(ScaleListLayout::ColDepartmentMark, demo.departmentMark);
         row.setCell(ScaleListLayout::ColDepartment, demo.department);
@@ -126,6 +136,32 @@ QList<Scale> scales()
         { "127.0.0.4", "nolimit", "LS", 10003 },
         { "127.0.0.5", "nolimit", "LP", 10004 },
     };
+}
+
+QList<Scale> serialScales()
+{
+    QList<Scale> result;
+    for (const DemoRow& row : kSerialRows)
+        result.append({ row.address, "5120", "LB", QByteArray(row.address).toInt() });
+    return result;
+}
+
+QString pcLine(const QString& programFolder)
+{
+    return QDir(programFolder).absoluteFilePath(QStringLiteral("sim/serial-pc"));
+}
+
+QString scaleLine(const QString& programFolder)
+{
+    return QDir(programFolder).absoluteFilePath(QStringLiteral("sim/serial-scales"));
+}
+
+DownloadChoice downloadChoice()
+{
+    DownloadChoice choice;
+    choice.plu = true;
+    choice.labelD0 = true;
+    return choice;
 }
 
 QString defaultFolder(const QString& executableFolder)
@@ -186,7 +222,7 @@ QByteArray labelFileBytes()
 bool prepare(const QString& programFolder, QString* error)
 {
     const QDir home(programFolder);
-    if (!home.mkpath(QString::fromLatin1(WorkFolder))) {
+    if (!home.mkpath(QString::fromLatin1(WorkFolder)) || !home.mkpath(QString::fromLatin1(kSimFolder))) {
         if (error)
             *error = QDir::toNativeSeparators(home.filePath(QString::fromLatin1(WorkFolder)));
         return false;
@@ -196,7 +232,8 @@ bool prepare(const QString& programFolder, QString* error)
     if (!writeNew(work.filePath(QString::fromLatin1(PluFile)), pluFileBytes(), error)
         || !writeNew(work.filePath(QString::fromLatin1(MessageFile)), messageFileBytes(), error)
         || !writeNew(work.filePath(QString::fromLatin1(LabelFile)), labelFileBytes(), error)
-        || !writeScaleList(listPath, error))
+        || !writeScaleList(listPath, kRows, error)
+        || !writeScaleList(work.filePath(QString::fromLatin1(SerialListFile)), kSerialRows, error))
         return false;
 
     IniFile settings(FileNames::findNoCase(programFolder, QStringLiteral("SYSTEM.CFG")));
@@ -207,6 +244,18 @@ bool prepare(const QString& programFolder, QString* error)
         settings.writeString("Applition", "SetIpConfig", QByteArray(WorkFolder) + '\\' + ListFile);
     if (!settings.valueExists("Comm", "Mode"))
         settings.writeInteger("Comm", "Mode", 1);
+    if (!settings.valueExists("Comm", "Port"))
+        settings.writeInteger("Comm", "Port", SerialPort);
+    const QByteArray deviceKey = "COM" + QByteArray::number(SerialPort) + " Device";
+    if (!settings.valueExists("Comm", deviceKey))
+        settings.writeString("Comm", deviceKey, pcLine(programFolder).toUtf8());
+    // Simulated scales take data as fast as it comes: the fastest speed (115200) after the
+    // connect, and short broadcast delays.
+    for (const auto& [key, value] :
+         { std::pair { "BaudRate", 4 }, { "Broadcast delay", 5 }, { "Clear 64K delay", 200 }, { "Flash data delay", 200 } }) {
+        if (!settings.valueExists("Comm", key))
+            settings.writeInteger("Comm", key, value);
+    }
     if (!settings.valueExists("Language", "lngstr"))
         settings.writeString("Language", "lngstr", "_en");
     if (!settings.commitBatch()) {
@@ -226,6 +275,29 @@ QStringList simulatorArguments(const Scale& scale, const QString& programFolder)
         QStringLiteral("--class"), QString::fromLatin1(scale.PluClass),
         QStringLiteral("--kind"), QString::fromLatin1(scale.Kind),
         QStringLiteral("--state"), QDir(programFolder).filePath(QStringLiteral("sim/") + address),
+    };
+}
+
+QStringList serialSimulatorArguments(const QString& programFolder)
+{
+    QStringList numbers;
+    for (const Scale& scale : serialScales())
+        numbers.append(QString::number(scale.SerialNo));
+    const Scale first = serialScales().first();
+    return {
+        QStringLiteral("--serial"), scaleLine(programFolder),
+        QStringLiteral("--serial-no"), numbers.join(QLatin1Char(',')),
+        QStringLiteral("--class"), QString::fromLatin1(first.PluClass),
+        QStringLiteral("--kind"), QString::fromLatin1(first.Kind),
+        QStringLiteral("--state"), QDir(programFolder).filePath(QStringLiteral("sim/serial")),
+    };
+}
+
+QStringList serialLineArguments(const QString& programFolder)
+{
+    return {
+        QStringLiteral("pty,raw,echo=0,link=") + pcLine(programFolder),
+        QStringLiteral("pty,raw,echo=0,link=") + scaleLine(programFolder),
     };
 }
 

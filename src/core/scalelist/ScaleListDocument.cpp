@@ -41,7 +41,7 @@ void ScaleListDocument::New()
     FModel.Clear();
     FMachines.Clear();
     FCurrentFile.clear();
-    FCaptionFile.clear();
+    markUnchanged();
 }
 
 bool ScaleListDocument::Open(const QString& fileName, const QDateTime& now)
@@ -52,7 +52,7 @@ bool ScaleListDocument::Open(const QString& fileName, const QDateTime& now)
     }
     FModel.LoadFrom(FMachines);
     FCurrentFile = fileName;
-    FCaptionFile.clear();
+    markUnchanged();
     FLastError = {};
     return true;
 }
@@ -67,7 +67,6 @@ ScaleListDocument::SaveOutcome ScaleListDocument::Save(const QDateTime& now)
 bool ScaleListDocument::SaveAs(const QString& fileName, const QDateTime& now)
 {
     FCurrentFile = QFileInfo(fileName).absoluteFilePath();
-    FCaptionFile = FCurrentFile;
     return saveTo(FCurrentFile, now);
 }
 
@@ -78,6 +77,7 @@ bool ScaleListDocument::saveTo(const QString& fileName, const QDateTime& now)
         FLastError = FMachines.lastError();
         return false;
     }
+    markUnchanged();
     if (FSettings && !FSettings->writeString(SettingsSection, SettingsKey, CodePage::fromText(fileName))) {
         FLastError = ScaleListError { FSettings->path(), 0, SettingsErrorKey, FSettings->lastError() };
         return false;
@@ -88,9 +88,19 @@ bool ScaleListDocument::saveTo(const QString& fileName, const QDateTime& now)
 
 QString ScaleListDocument::caption(const QString& baseCaption) const
 {
-    if (FCaptionFile.isEmpty())
+    if (FCurrentFile.isEmpty())
         return baseCaption;
-    return baseCaption + QStringLiteral("~[") + QDir::toNativeSeparators(FCaptionFile) + QLatin1Char(']');
+    return baseCaption + QStringLiteral("~[") + QDir::toNativeSeparators(FCurrentFile) + QLatin1Char(']');
+}
+
+bool ScaleListDocument::modified() const
+{
+    return FModel.rows() != FUnchangedRows;
+}
+
+void ScaleListDocument::markUnchanged()
+{
+    FUnchangedRows = FModel.rows();
 }
 
 ScaleListSnapshot ScaleListDocument::snapshot() const

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class IniFile;
@@ -14,7 +15,8 @@ class TMachineList;
 
 // The scale list as the File menu handles it: the grid model, the machine list behind it and
 // the current file, whose full path SYSTEM.CFG [Applition] SetIpConfig keeps from one save to
-// the next start.
+// the next start. It knows whether the grid differs from what was last opened or saved, so the
+// window can mark a changed list and ask before the changes would be lost.
 class ScaleListDocument
 {
 public:
@@ -38,8 +40,10 @@ public:
     bool SaveAs(const QString& fileName, const QDateTime& now = QDateTime::currentDateTime());
 
     QString currentFile() const { return FCurrentFile; }
-    // The base caption, followed by "~[", the file and "]" once the list was saved under a name.
+    // The base caption, followed by "~[", the current file and "]" when the list has a file.
     QString caption(const QString& baseCaption) const;
+    // The grid holds texts that are not in the current file (or, for a list never saved, any text).
+    bool modified() const;
     ScaleListSnapshot snapshot() const;
     const ScaleListError& lastError() const { return FLastError; }
 
@@ -57,7 +61,9 @@ private:
     ScaleListModel& FModel;
     TMachineList& FMachines;
     std::shared_ptr<IniFile> FSettings;
+    void markUnchanged();
+
     QString FCurrentFile;
-    QString FCaptionFile;
+    std::array<ScaleRow, ScaleListLayout::RowCount> FUnchangedRows;
     ScaleListError FLastError;
 };

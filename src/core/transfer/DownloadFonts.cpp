@@ -11,17 +11,23 @@
 #include "images/LfzkList.h"
 #include "workflow/WorkflowContext.h"
 
+#include "config/FileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <initializer_list>
+#include <algorithm>
 
 namespace {
 
 constexpr int OtherFontNumber = 6;
 constexpr char FixedFontMissingKey[] = "sFixedFontMissing";
 constexpr int Font16H16Number = 5;
+// The files that making the fonts anew replaces.
+const QList<const char*> SingleByteFiles = { "8x16.FNT", "8x24.FNT", "16x32.FNT", "12x24.FNT", "12L24.FNT", "8H16.FNT", "24L24.FNT" };
+constexpr char Font16H16File[] = "16H16.FNT";
+constexpr char LfzkFile[] = "LFZK.FNT";
 
 quint32 bit(int index)
 {
@@ -48,7 +54,7 @@ void failLine(WorkflowContext& context, const ImageSettings& settings, const QSt
 }
 
 // Deletes the named files; false (with the line of the first that stays) when one cannot go.
-bool removeAll(WorkflowContext& context, const ImageSettings& settings, std::initializer_list<const char*> names)
+bool removeAll(WorkflowContext& context, const ImageSettings& settings, const QList<const char*>& names)
 {
     for (const char* name : names) {
         if (!removeNoCase(settings.programFolder, name)) {
@@ -78,10 +84,23 @@ bool buildFont(WorkflowContext& context, FontFileBuilder& builder, const ImageSe
 
 namespace DownloadFonts {
 
-bool askRegenerate(WorkflowContext& context, const ImageSettings& settings)
+bool askRegenerate(WorkflowContext& context, const ImageSettings& settings, bool singleFont, bool doubleFont)
 {
     if (!settings.confirmMakeFont)
         return false;
+    QList<const char*> replaced;
+    if (singleFont)
+        replaced.append(SingleByteFiles);
+    if (doubleFont) {
+        replaced.append(Font16H16File);
+        if (!settings.fixedLfzk)
+            replaced.append(LfzkFile);
+    }
+    const bool anyExists = std::any_of(replaced.cbegin(), replaced.cend(), [&settings](const char* name) {
+        return QFileInfo::exists(FileNames::findNoCase(settings.programFolder, QLatin1String(name)));
+    });
+    if (!anyExists)
+        return true;
     return context.interaction.AskYesNo(Interaction::Kind::Information, QStringLiteral("TESSRA"), GetLangText("saskrebuildfnt"));
 }
 
@@ -99,8 +118,7 @@ std::optional<quint32> otherFontPack(WorkflowContext& context, const ImageSettin
 std::optional<quint32> singleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
                                   bool regenerate)
 {
-    if (regenerate
-        && !removeAll(context, settings, { "8x16.FNT", "8x24.FNT", "16x32.FNT", "12x24.FNT", "12L24.FNT", "8H16.FNT", "24L24.FNT" }))
+    if (regenerate && !removeAll(context, settings, SingleByteFiles))
         return std::nullopt;
     FontFileBuilder builder(settings, target);
     for (const int number : { 0, 1, 2, 3, 8, 4 }) {
@@ -118,7 +136,7 @@ std::optional<quint32> doubleByte(WorkflowContext& context, const ImageSettings&
                                   bool regenerate)
 {
     if (regenerate) {
-        if (!removeAll(context, settings, { "16H16.FNT" }) || (!settings.fixedLfzk && !removeAll(context, settings, { "LFZK.FNT" })))
+        if (!removeAll(context, settings, { Font16H16File }) || (!settings.fixedLfzk && !removeAll(context, settings, { LfzkFile })))
             return std::nullopt;
         FontFileBuilder builder(settings, target);
         if (!buildFont(context, builder, settings, Font16H16Number))

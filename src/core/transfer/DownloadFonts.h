@@ -16,9 +16,11 @@ struct WorkflowContext;
 // that do not match their PLU texts.
 namespace DownloadFonts {
 
-// The operator's answer to "make the fonts anew?", asked only when [Function] IsConfirmMakeFont
-// is on; without the question the fonts that exist are kept.
-bool askRegenerate(WorkflowContext& context, const ImageSettings& settings);
+// Whether the fonts of the chosen options are made anew. With [Function] IsConfirmMakeFont off
+// the fonts that exist are kept. With it on, the operator is asked "make the fonts anew?" only
+// when a font file that the answer would replace exists; where none does there is nothing to
+// keep, and they are made without a question.
+bool askRegenerate(WorkflowContext& context, const ImageSettings& settings, bool singleFont, bool doubleFont);
 
 // Other.FNT and Other.Hex from the rare-character list: Other.FNT is always drawn anew. Their bits
 // are given only when the list has characters, so an index left from an earlier list never goes

@@ -93,7 +93,7 @@ bool DownloadWorkflow::prepareFonts(WorkflowContext& context)
     }
     if (!FChoice.singleFont && !FChoice.doubleFont)
         return true;
-    const bool regenerate = DownloadFonts::askRegenerate(context, FSettings);
+    const bool regenerate = DownloadFonts::askRegenerate(context, FSettings, FChoice.singleFont, FChoice.doubleFont);
     for (const auto& [chosen, prepare] : { std::pair { FChoice.singleFont, &DownloadFonts::singleByte },
                                            std::pair { FChoice.doubleFont, &DownloadFonts::doubleByte } }) {
         if (!chosen)

@@ -16,6 +16,15 @@ class TFerrumForm;
 class ProgramStart
 {
 public:
+    enum class Information { None, Help, Version };
+
+    // --help or --version anywhere on the command line (the first one given wins).
+    static Information informationRequest(int argc, const char* const* argv);
+    static const char* usageText();
+    // False, with the reason, where the window system has no display to show a window on (a
+    // server or a container without X11 or Wayland): Qt would abort in its platform plugin.
+    static bool displayAvailable(QString* reason);
+
     explicit ProgramStart(QStringList arguments);
     ~ProgramStart();
 

@@ -232,6 +232,8 @@ void TFerrumForm::connectCommands()
     connect(a.ViewLfzkCode, &QAction::triggered, this, [this] { LfzkPrint::viewCode(this, baseCaption()); });
     connect(a.PrintLfzk, &QAction::triggered, this, [this] { LfzkPrint::printWithDialog(this, FActions.PrintLfzk); });
 
+    connect(&FModel, &QAbstractItemModel::dataChanged, this, &TFerrumForm::updateCaption);
+    connect(&FModel, &QAbstractItemModel::modelReset, this, &TFerrumForm::updateCaption);
     connect(FGrid, &ScaleListGrid::currentCellChanged, this, &TFerrumForm::currentCellChanged);
     connect(FGrid, &ScaleListGrid::editorRequested, this, &TFerrumForm::startCellEditor);
     connect(FGrid, &ScaleListGrid::fileNameRequested, this, &TFerrumForm::askFileName);
@@ -272,7 +274,7 @@ void TFerrumForm::connectRuns()
         UserDialogs::message(runDialogParent(), shown, caption, text);
         FInteraction.Answer(id, true);
     });
-    connect(&FInteraction, &QueuedInteraction::fileToOpen, this, [](const QString& path) { DesktopOpener::open(path); });
+    connect(&FInteraction, &QueuedInteraction::fileToOpen, this, [](const QString& path) { DesktopOpener::openText(path); });
 }
 
 QWidget* TFerrumForm::runDialogParent()
@@ -289,6 +291,7 @@ void TFerrumForm::showStatusWindow()
     for (size_t i = 0; i < widths.size(); ++i)
         widths[i] = FGrid->columnWidth(kShownColumns[i]);
     FStatusForm->ShowFor(FModel, widths);
+    FStatusRun = true;
 }
 
 void TFerrumForm::testNetwork()
@@ -306,10 +309,15 @@ void TFerrumForm::downloadData()
 {
     const DownloadOptionRules rules = DownloadOptionRules::ofInstallation(systemSettings(), FProgramFolder, FRunner->lastCapabilities().scaleKind);
     const std::optional<DownloadChoice> choice = FDownloadDlg->execute(rules);
-    if (!choice)
+    if (!choice || (choice->clearAccount && !confirmClearAccount()))
         return;
     FWaitingDownload = choice;
     startWaitingDownload();
+}
+
+bool TFerrumForm::confirmClearAccount()
+{
+    return UserDialogs::askYesNo(this, baseCaption(), GetLangText("sClearAccountConfirm"));
 }
 
 void TFerrumForm::startWaitingDownload()
@@ -333,7 +341,7 @@ void TFerrumForm::broadcastData()
     ScaleListSnapshot list = FDocument->snapshot();
     const std::optional<BroadcastChoice> choice =
         FBroadcastDlg->execute(BroadcastChoice::withFilesOfFirstSelectedRow(list), systemSettings().LanguageCode, FWorkDirectory);
-    if (!choice)
+    if (!choice || (choice->clearAccount && !confirmClearAccount()))
         return;
     if (FRunner->isBusy()) {
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
@@ -347,6 +355,11 @@ void TFerrumForm::broadcastData()
 
 void TFerrumForm::runFinished()
 {
+    if (FStatusRun) {
+        FStatusRun = false;
+        if (FStatusForm->isVisible())
+            FStatusForm->RunFinished();
+    }
     if (!FProgressRun)
         return;
     FProgressRun = false;
@@ -428,7 +441,8 @@ QString TFerrumForm::baseCaption() const
 
 void TFerrumForm::updateCaption()
 {
-    setWindowTitle(FDocument->caption(baseCaption()));
+    // A "*" after the caption: the grid holds changes that are not saved yet.
+    setWindowTitle(FDocument->caption(baseCaption()) + (FDocument->modified() ? QStringLiteral("*") : QString()));
 }
 
 QString TFerrumForm::statusTip() const
@@ -463,7 +477,10 @@ void TFerrumForm::firstShow()
     if (!FReport.isEmpty()) {
         const QStringList notes = FReport.notes();
         FTip->setText(notes.first());
-        UserDialogs::notify(this, UserDialogs::Kind::Warning, GetLangText("sStartupProblems"), notes.join(QStringLiteral("\n\n")));
+        // Once the window is up, so the message comes in front of it rather than behind.
+        QTimer::singleShot(0, this, [this, notes] {
+            UserDialogs::notify(this, UserDialogs::Kind::Warning, GetLangText("sStartupProblems"), notes.join(QStringLiteral("\n\n")));
+        });
     }
 }
 
@@ -494,8 +511,27 @@ void TFerrumForm::currentCellChanged(int row, int column)
     FFileList->selectFile(isFileColumn(column) ? CodePage::toText(TextRules::trimmed(FModel.cell(row, column))) : QString());
 }
 
+bool TFerrumForm::settleChanges()
+{
+    if (!FDocument->modified())
+        return true;
+    const QString name = FDocument->currentFile().isEmpty() ? GetLangText("sUntitledList")
+                                                            : QDir::toNativeSeparators(FDocument->currentFile());
+    switch (UserDialogs::askYesNoCancel(this, baseCaption(), LangFormat("sSaveListChanges", { name }))) {
+    case UserDialogs::Answer::Yes:
+        return saveList();
+    case UserDialogs::Answer::No:
+        return true;
+    case UserDialogs::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TFerrumForm::newList()
 {
+    if (!settleChanges())
+        return;
     FDocument->New();
     updateCaption();
     currentCellChanged(FGrid->position().row, FGrid->position().column);
@@ -503,6 +539,8 @@ void TFerrumForm::newList()
 
 void TFerrumForm::openList()
 {
+    if (!settleChanges())
+        return;
     const QString file = UserDialogs::openFileName(this, FActions.Open->text().remove(QLatin1Char('&')), FWorkDirectory,
                                                    QStringLiteral("Scale list (*.L32 *.l32);;Position file (*.POS *.pos)"));
     if (file.isEmpty())
@@ -518,23 +556,27 @@ void TFerrumForm::openList()
     currentCellChanged(FGrid->position().row, FGrid->position().column);
 }
 
-void TFerrumForm::saveList()
+bool TFerrumForm::saveList()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ScaleListDocument::SaveOutcome outcome = FDocument->Save();
     QApplication::restoreOverrideCursor();
+    updateCaption();
     if (outcome == ScaleListDocument::SaveOutcome::NeedsName)
-        saveListAs();
-    else if (outcome == ScaleListDocument::SaveOutcome::Failed)
+        return saveListAs();
+    if (outcome == ScaleListDocument::SaveOutcome::Failed) {
         UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), FDocument->lastError().text());
+        return false;
+    }
+    return true;
 }
 
-void TFerrumForm::saveListAs()
+bool TFerrumForm::saveListAs()
 {
     QString file = UserDialogs::saveFileName(this, FActions.SaveAs->text().remove(QLatin1Char('&')), FWorkDirectory,
                                              QStringLiteral("Scale list (*.L32)"));
     if (file.isEmpty())
-        return;
+        return false;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".L32");
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -543,6 +585,7 @@ void TFerrumForm::saveListAs()
     updateCaption();
     if (!saved)
         UserDialogs::message(this, UserDialogs::Kind::Error, baseCaption(), FDocument->lastError().text());
+    return saved;
 }
 
 void TFerrumForm::changeFont()
@@ -688,7 +731,7 @@ void TFerrumForm::viewLogFile()
 {
     const QString log = todaysLog();
     if (QFileInfo(log).isFile())
-        DesktopOpener::open(log);
+        DesktopOpener::openText(log);
     else
         viewLog();
 }
@@ -698,7 +741,7 @@ void TFerrumForm::viewLog()
     const QString log = UserDialogs::openFileName(this, FActions.ViewLog->text().remove(QLatin1Char('&')), FWorkDirectory,
                                                   QStringLiteral("Log (*.LOG *.log)"));
     if (!log.isEmpty())
-        DesktopOpener::open(log);
+        DesktopOpener::openText(log);
 }
 
 void TFerrumForm::about()
@@ -723,6 +766,11 @@ void TFerrumForm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    }
+    if (!settleChanges()) {
+        FExiting = false;
+        event->ignore();
+        return;
     }
     saveColumnWidths();
     FMachines.SetTaskTimer(false);

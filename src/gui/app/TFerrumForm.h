@@ -107,11 +107,12 @@ public:
     // The widths of the grid's columns 1..11 as "GrdFieldcfg.cfg" keeps them.
     bool saveColumnWidths();
 
-    // File menu.
+    // File menu. New, Open and leaving the program first ask whether a changed list is to be
+    // saved. The saves return false when the list was not saved (cancelled, or an error shown).
     void newList();
     void openList();
-    void saveList();
-    void saveListAs();
+    bool saveList();
+    bool saveListAs();
     void changeFont();
     void changeSkin();
     // Programs.
@@ -147,6 +148,8 @@ private:
     // Where a question of a run is asked: the status window while it is shown.
     QWidget* runDialogParent();
     void startWaitingDownload();
+    // "Clear account data" deletes the sales the scales hold: asked at every run that clears.
+    bool confirmClearAccount();
     void runFinished();
     void connectCommands();
     void applyVisibility();
@@ -156,6 +159,9 @@ private:
     // The grid as wide as its columns, the file list the rest.
     void fitSplitter();
     void updateCaption();
+    // Before the list is left: a changed list asks whether to save it. False when the operator
+    // cancels or the save did not happen, so the list is to stay.
+    bool settleChanges();
     void currentCellChanged(int row, int column);
     void startCellEditor(int row, int column);
     void askFileName(int row, int column);
@@ -205,6 +211,7 @@ private:
     QTimer FDownloadWait;
     std::optional<DownloadChoice> FWaitingDownload;
     bool FProgressRun = false;
+    bool FStatusRun = false; // the run in progress shows the transfer status window
     bool FSkinsOn = false;
     bool FShown = false;
     bool FExiting = false;

@@ -1,5 +1,7 @@
 #include "DesktopOpener.h"
 
+#include "TextViewer.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -20,6 +22,12 @@ bool open(const QString& path)
     if (handler())
         return handler()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void openText(const QString& path)
+{
+    if (!open(path))
+        TextViewer::show(path);
 }
 
 void setHandler(std::function<bool(const QString&)> newHandler)

@@ -72,6 +72,8 @@ void notify(QWidget* parent, Kind kind, const QString& caption, const QString& t
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 bool askYesNo(QWidget* parent, const QString& caption, const QString& text)
@@ -87,6 +89,27 @@ bool askYesNo(QWidget* parent, const QString& caption, const QString& text)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+Answer askYesNoCancel(QWidget* parent, const QString& caption, const QString& text)
+{
+    if (script().on) {
+        script().shown.append(text);
+        const QVariant answer = nextAnswer();
+        if (!answer.isValid())
+            return Answer::Cancel;
+        return answer.toBool() ? Answer::Yes : Answer::No;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(GetLangText("sButtonYes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(GetLangText("sButtonNo"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(GetLangText("sButtonCancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    return box.clickedButton() == no ? Answer::No : Answer::Cancel;
 }
 
 std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)

@@ -1,5 +1,7 @@
 #include "TCommDlg.h"
 
+#include "ScaleNumberField.h"
+
 #include "common/DialogParts.h"
 #include "common/UserDialogs.h"
 
@@ -96,7 +98,7 @@ void TCommDlg::load(const QStringList& systemPorts)
     FBaudRate->setCurrentIndex(baudRate >= 0 && baudRate < FBaudRate->count() ? baudRate : 0);
 
     const qint32 serialNo = settings ? settings->readInteger("Profile", "Serial No", DefaultScaleNo) : DefaultScaleNo;
-    FSerialNo->setText(QString::fromLatin1(ScaleNoToAddress(serialNo, tcpIp)));
+    FSerialNo->setText(ScaleNumberField::text(serialNo, tcpIp));
     updateGroups();
 }
 
@@ -120,7 +122,7 @@ void TCommDlg::accept()
         return;
     }
     const bool tcpIp = FTcpIp->isChecked();
-    const qint32 serialNo = AddressToScaleNo(FSerialNo->text().trimmed().toLatin1(), tcpIp);
+    const qint32 serialNo = ScaleNumberField::number(FSerialNo->text());
     FSettings->beginBatch();
     FSettings->writeInteger("Comm", "Mode", tcpIp ? 1 : 0);
     FSettings->writeInteger("Comm", "BaudRate", FBaudRate->currentIndex());

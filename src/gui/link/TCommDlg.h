@@ -13,9 +13,9 @@ struct SerialPortChoice;
 
 // Communication settings ("Set parameter"): the mode (RS-232 or TCP/IP; TCP/IP disables the port
 // and speed groups), the serial port, the speed and the scale's serial number or address.
-// Opening shows SYSTEM.CFG [Comm] Mode, Port, BaudRate and [Profile] Serial No (as an address in
-// TCP/IP mode); OK writes them, the serial number converted from the field's text in the chosen
-// mode. Every run reads them when it starts, so they take effect at once.
+// Opening shows SYSTEM.CFG [Comm] Mode, Port, BaudRate and [Profile] Serial No (ScaleNumberField);
+// OK writes them, the scale number read from the field's text. Every run reads them when it
+// starts, so they take effect at once.
 class TCommDlg : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "TConnectDlg.h"
 
+#include "ScaleNumberField.h"
+
 #include "common/DialogParts.h"
 #include "common/UserDialogs.h"
 
@@ -44,7 +46,7 @@ void TConnectDlg::load()
 {
     const bool tcpIp = FSettings && FSettings->readInteger("Comm", "Mode", 0) == 1;
     const qint32 serialNo = FSettings ? FSettings->readInteger("Profile", "Serial No", DefaultScaleNo) : DefaultScaleNo;
-    FSerialNo->setText(QString::fromLatin1(ScaleNoToAddress(serialNo, tcpIp)));
+    FSerialNo->setText(ScaleNumberField::text(serialNo, tcpIp));
 }
 
 bool TConnectDlg::execute()
@@ -56,10 +58,9 @@ bool TConnectDlg::execute()
 void TConnectDlg::accept()
 {
     if (FSettings) {
-        const QByteArray text = FSerialNo->text().trimmed().toLatin1();
-        const bool isIP = text.contains('.');
+        const bool isIP = ScaleNumberField::isAddress(FSerialNo->text());
         FSettings->beginBatch();
-        FSettings->writeInteger("Profile", "Serial No", AddressToScaleNo(text, isIP));
+        FSettings->writeInteger("Profile", "Serial No", ScaleNumberField::number(FSerialNo->text()));
         FSettings->writeInteger("Comm", "Mode", isIP ? 1 : 0);
         if (!FSettings->commitBatch()) {
             UserDialogs::message(this, UserDialogs::Kind::Error, windowTitle(),

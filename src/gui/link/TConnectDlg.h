@@ -8,7 +8,7 @@ class IniFile;
 class QLineEdit;
 
 // "Connect to...": the one scale a single-scale transfer talks to. Shows SYSTEM.CFG [Profile]
-// Serial No (as an address when [Comm] Mode is TCP/IP); OK takes the text as an IP address when
+// Serial No as ScaleNumberField shows it; OK takes the text as an IP address when
 // it holds a ".", else as a serial number, and writes the scale number and the mode back.
 class TConnectDlg : public QDialog
 {

@@ -2,6 +2,7 @@
 
 #include "StatusPictures.h"
 
+#include "app/ScaleTally.h"
 #include "config/LanguageTable.h"
 #include "scalelist/ScaleListLayout.h"
 #include "scalelist/ScaleListModel.h"
@@ -146,6 +147,9 @@ void TStatusForm::ShowFor(const ScaleListModel& list, const std::array<int, 5>& 
     FGrid->verticalHeader()->setDefaultSectionSize(qMax(FGrid->fontMetrics().height() + 6, 20));
     FText->clear();
     FLineCount = 0;
+    if (FRunOver)
+        FCancel->setText(FCancelText);
+    FRunOver = false;
     FGrid->setCurrentCell(0, kStateColumn);
     FGrid->scrollToTop();
     FFrame = 0;
@@ -171,6 +175,29 @@ void TStatusForm::SetRowState(int row, QChar letter)
     cell->setText(letter.isSpace() || letter.isNull() ? QString() : QString(letter));
     FGrid->setCurrentCell(row - 1, kStateColumn);
     FGrid->scrollToItem(cell);
+}
+
+void TStatusForm::RunFinished()
+{
+    if (FRunOver)
+        return;
+    FRunOver = true;
+    FAnimation.stop();
+    const ScaleTally summary = ScaleTally::of([this](int row) { return rowState(row); },
+                                              [this](int row) {
+                                                  for (int column = 2; column < 5; ++column) {
+                                                      if (!FGrid->item(row - 1, column)->text().trimmed().isEmpty())
+                                                          return true;
+                                                  }
+                                                  return false;
+                                              });
+    AddLine(summary.text());
+    if (summary.firstFailedRow > 0) {
+        FGrid->setCurrentCell(summary.firstFailedRow - 1, kStateColumn);
+        FGrid->scrollToItem(FGrid->item(summary.firstFailedRow - 1, kStateColumn), QAbstractItemView::PositionAtCenter);
+    }
+    FCancelText = FCancel->text();
+    FCancel->setText(GetLangText("sClose"));
 }
 
 QChar TStatusForm::rowState(int row) const
@@ -221,7 +248,8 @@ void TStatusForm::animate()
 
 void TStatusForm::closeEvent(QCloseEvent* event)
 {
-    emit stopRequested();
+    if (!FRunOver)
+        emit stopRequested();
     QWidget::closeEvent(event);
 }
 

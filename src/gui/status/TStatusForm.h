@@ -16,7 +16,8 @@ class ScaleListModel;
 // beside it the running text of the run, with a movable divider between them.
 // It opens maximised while the main window is hidden; closing it (Cancel, Esc or
 // the close box) asks the run to stop and brings the main window back. An "in progress" state
-// turns every 300 ms.
+// turns every 300 ms. When the run is over the window says how the scales ended, selects the
+// first failed row, and its Cancel button becomes Close (closing then stops nothing).
 class TStatusForm : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,11 @@ public:
     void SetRowState(int row, QChar letter);
     QChar rowState(int row) const;
     int currentRow() const;
+    // The run is over: one line with the count of scales done, failed and skipped, the first
+    // failed row selected and shown, Cancel turned into Close.
+    void RunFinished();
+    bool runOver() const { return FRunOver; }
+    QPushButton* cancelButton() const { return FCancel; }
     void AddLine(const QString& text);
     void ReplaceLastLine(const QString& text);
     QStringList lines() const;
@@ -66,4 +72,6 @@ private:
     int FFrame = 0;
     int FLineCount = 0;
     bool FHidMainWindow = false;
+    bool FRunOver = false;
+    QString FCancelText;
 };

@@ -1,13 +1,18 @@
-// Takes the README's pictures: the main window on the demo list, and the transfer status window
-// after a network test of the simulated scales. Run under a display of 1280x800 (scripts/screenshots
+// Takes the README's pictures: the main window on the demo list, the transfer status window
+// after a network test of the simulated scales and after a download where one scale does not
+// answer, and the demo's broadcast to the scales on its serial line (the progress window while
+// it sends, the broadcast log at its end). Run under a display of 1280x800 (scripts/screenshots
 // starts one with Xvfb): tessra-screenshots OUTPUT-FOLDER HOME-FOLDER.
 
 #include "app/DemoSimulators.h"
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
+#include "common/TextViewer.h"
+#include "common/UserDialogs.h"
 #include "link/TCommDlg.h"
 #include "link/TTestDlg.h"
 #include "scalelist/ScaleListGrid.h"
+#include "status/TProgressForm.h"
 #include "status/TStatusForm.h"
 #include "transfer/BroadcastDataDialog.h"
 #include "transfer/DownloadDataDialog.h"
@@ -15,14 +20,17 @@
 #include "app/DemoHome.h"
 #include "app/DownloadOptionRules.h"
 #include "app/Startup.h"
+#include "config/LanguageTable.h"
 #include "config/ProgramFolder.h"
 #include "config/SystemSettings.h"
 #include "link/SerialPortChoices.h"
 #include "scalelist/ScaleListDocument.h"
+#include "scalelist/ScaleListLayout.h"
 #include "transfer/BroadcastChoice.h"
 #include "workflow/WorkflowRunner.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QTableWidget>
 #include <QDeadlineTimer>
@@ -33,6 +41,8 @@
 #include <QTimer>
 
 #include <cstdio>
+
+using namespace ScaleListLayout;
 
 namespace {
 
@@ -53,6 +63,18 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 void settle()
 {
     waitFor([] { return false; }, 400);
+}
+
+// Closes a dialog with OK once it is up, after ticking the named options.
+void acceptWhenShown(QDialog* dialog, const QStringList& ticked = {})
+{
+    QTimer::singleShot(500, dialog, [dialog, ticked] {
+        for (const QString& name : ticked) {
+            if (auto* option = dialog->findChild<QCheckBox*>(name))
+                option->setChecked(true);
+        }
+        dialog->accept();
+    });
 }
 
 bool save(QWidget* window, const QString& path)
@@ -124,6 +146,65 @@ int main(int argc, char* argv[])
         return 1;
     status->close();
     settle();
+
+    // A download to the demo list with one more scale that does not answer: the status window
+    // at the end shows that row, the summary line and Close.
+    window.scaleList().setCell(5, ColSelectionMark, "Y");
+    window.scaleList().setCell(5, ColLabelScale, "Spare");
+    window.scaleList().setCell(5, ColAddress, "127.0.0.9");
+    acceptWhenShown(window.downloadDialog());
+    window.actions().DownloadData->trigger();
+    if (!waitFor([&] { return !window.runner().isBusy() && status->runOver(); }, 120000)) {
+        std::fprintf(stderr, "tessra-screenshots: the download did not finish\n");
+        return 1;
+    }
+    status->setGeometry(QRect(QPoint(0, 0), kWindowSize));
+    settle();
+    if (!save(status, output.filePath(QStringLiteral("download-failed-scale.png"))))
+        return 1;
+    status->close();
+    settle();
+
+    // The broadcast to the serial line's scales: their list, the dialog, the question, the
+    // progress window while it sends, and the log it hands over at the end (shown in the
+    // program's own viewer here).
+    if (!window.document().Open(QDir(window.workDirectory()).filePath(QString::fromLatin1(DemoHome::SerialListFile)))) {
+        std::fprintf(stderr, "tessra-screenshots: %s\n", qPrintable(window.document().lastError().text()));
+        return 1;
+    }
+    DesktopOpener::setHandler([](const QString&) { return false; });
+    UserDialogs::setScripted(true);
+    UserDialogs::queueAnswer(true);
+    TProgressForm* progress = window.progressForm();
+    progress->move(360, 300);
+    acceptWhenShown(window.broadcastDialog(), { QStringLiteral("cbLabelD0") });
+    window.actions().BroadcastData->trigger();
+    const QString sending = GetLangText("sBroadcasting");
+    if (!waitFor([&] { return progress->isVisible() && progress->statusText().startsWith(sending) && progress->currentText().toInt() >= 20; },
+                 60000)) {
+        std::fprintf(stderr, "tessra-screenshots: the broadcast did not start\n");
+        return 1;
+    }
+    if (!save(progress, output.filePath(QStringLiteral("broadcast-progress.png"))))
+        return 1;
+    TextViewer* log = nullptr;
+    if (!waitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* viewer = qobject_cast<TextViewer*>(top); viewer && viewer->isVisible())
+                    log = viewer;
+            }
+            return log && !window.runner().isBusy();
+        }, 120000)) {
+        std::fprintf(stderr, "tessra-screenshots: the broadcast did not finish\n");
+        return 1;
+    }
+    log->setGeometry(QRect(0, 0, 820, 560));
+    settle();
+    if (!save(log, output.filePath(QStringLiteral("broadcast-log.png"))))
+        return 1;
+    log->close();
+    UserDialogs::setScripted(false);
+    DesktopOpener::setHandler({});
 
     // Pictures of dialogs, for checking their layout (not shown in the README).
     TCommDlg* comm = window.commDialog();

@@ -393,20 +393,28 @@ private slots:
     void theRebuildQuestionDecidesWhetherFontsAreMadeAnew_data()
     {
         QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("fontsExist");
         QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("rebuilt");
-        QTest::newRow("not asked") << false << true << false;
-        QTest::newRow("answered No") << true << false << false;
-        QTest::newRow("answered Yes") << true << true << true;
+        QTest::newRow("not asked") << false << true << true << false << false;
+        QTest::newRow("answered No") << true << true << false << true << false;
+        QTest::newRow("answered Yes") << true << true << true << true << true;
+        // Nothing to keep: the fonts are made without a question, whatever the answer would be.
+        QTest::newRow("no font files") << true << false << false << false << true;
     }
 
     void theRebuildQuestionDecidesWhetherFontsAreMadeAnew()
     {
         QFETCH(bool, confirm);
+        QFETCH(bool, fontsExist);
         QFETCH(bool, answer);
+        QFETCH(bool, asked);
         QFETCH(bool, rebuilt);
-        for (const char* name : SingleFontFiles)
-            QVERIFY(writeFile(FFolder + QLatin1String(name), FontMarker));
+        for (const char* name : SingleFontFiles) {
+            if (fontsExist)
+                QVERIFY(writeFile(FFolder + QLatin1String(name), FontMarker));
+        }
         WorkflowHarness harness;
         harness.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
@@ -422,7 +430,7 @@ private slots:
         DownloadWorkflow workflow(list, choice, settings);
         WorkflowContext context = harness.context();
         QVERIFY(workflow.run(context));
-        QCOMPARE(harness.interaction.questions, confirm ? QStringList { GetLangText("saskrebuildfnt") } : QStringList());
+        QCOMPARE(harness.interaction.questions, asked ? QStringList { GetLangText("saskrebuildfnt") } : QStringList());
         const auto font8x16 = withCommand(packetsFor(harness, 1001), 3);
         QCOMPARE(font8x16.size(), rebuilt ? 16 : 1);
         QCOMPARE(font8x16.first().data == FontMarker, !rebuilt);
