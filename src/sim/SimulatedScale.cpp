@@ -5,6 +5,16 @@ SimulatedScale::Outcome SimulatedScale::process(QByteArrayView packet, std::opti
     const std::lock_guard lock(FLock);
     ++FStatistics.received;
     Outcome outcome;
+    // Forged datagrams come whether or not the packet itself gets through: a fake
+    // acknowledgement for a lost packet is the one that does harm.
+    if (FFaults.strikes(FailureMode::FakeAck)) {
+        outcome.forged.append(QByteArray(1, '\x02'));
+        ++FStatistics.fakeAcks;
+    }
+    if (FFaults.strikes(FailureMode::Stray)) {
+        outcome.forged.append(FFaults.strayDatagram());
+        ++FStatistics.strays;
+    }
     if (FFaults.strikes(FailureMode::Drop)) {
         ++FStatistics.dropped;
         return outcome;
