@@ -24,6 +24,15 @@ void FaultPlan::corrupt(QByteArray& packet)
     packet[offset] = static_cast<char>(packet.at(offset) ^ flip);
 }
 
+QByteArray FaultPlan::corruptReplyCode()
+{
+    char code = 0;
+    do
+        code = static_cast<char>(FRandom() & 0xFF);
+    while (code == '\x02' || code == '\x55');
+    return QByteArray(1, code);
+}
+
 QByteArray FaultPlan::strayDatagram()
 {
     const auto randomBytes = [this](qsizetype size) {

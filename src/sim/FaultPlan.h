@@ -7,7 +7,7 @@
 
 // The ways a simulated scale misbehaves on purpose, each with a rate (delay: a time), drawn
 // from one generator with a fixed seed so a run repeats exactly.
-enum class FailureMode { Drop, Delay, Refuse, Corrupt, FakeAck, Stray };
+enum class FailureMode { Drop, Delay, Refuse, Corrupt, CorruptAck, FakeAck, Stray };
 
 struct FailureModeInfo {
     FailureMode mode;
@@ -15,16 +15,18 @@ struct FailureModeInfo {
     const char* meaning;
 };
 
-inline constexpr std::array<FailureModeInfo, 6> FailureModes { {
+inline constexpr std::array<FailureModeInfo, 7> FailureModes { {
     { FailureMode::Drop, "drop", "probability that a packet is lost on the way: not processed, not answered" },
     { FailureMode::Delay, "delay", "milliseconds every reply is held back" },
     { FailureMode::Refuse, "refuse", "probability that the scale refuses a packet (0x55) without processing it" },
     { FailureMode::Corrupt, "corrupt", "probability that a data reply leaves with one data byte changed (its checksum fails)" },
+    { FailureMode::CorruptAck, "corrupt-ack", "probability that an acknowledgement or refusal leaves as another byte" },
     { FailureMode::FakeAck, "fake-ack",
-      "probability that a packet, lost or not, is answered first by an acknowledgement from another port (UDP only)" },
+      "probability that a packet, lost or not, is answered first by an acknowledgement\n"
+      "                 from another port (UDP only)" },
     { FailureMode::Stray, "stray",
-      "probability that a stray datagram from another port reaches the sender of a packet first: a refusal,\n"
-      "                a well-formed data reply of random bytes or random bytes (UDP only)" },
+      "probability that a stray datagram from another port reaches the sender of a packet\n"
+      "                 first: a refusal, a sealed data reply of random bytes, or random bytes (UDP only)" },
 } };
 
 class FaultPlan
@@ -49,6 +51,8 @@ public:
     bool strikes(FailureMode mode);
     // Changes one data byte of a 261-byte packet so its checksum no longer matches.
     void corrupt(QByteArray& packet);
+    // A byte that is neither an acknowledgement nor a refusal.
+    QByteArray corruptReplyCode();
     // A stray datagram: a refusal, a sealed 261-byte packet of random bytes, or 1 to 300 random
     // bytes, each as likely.
     QByteArray strayDatagram();

@@ -117,6 +117,8 @@ bool parseFault(const QString& option, const QString& text, SimOptions& options,
         options.refuse = value;
     else if (name == QLatin1String("corrupt"))
         options.corrupt = value;
+    else if (name == QLatin1String("corrupt-ack"))
+        options.corruptAck = value;
     else if (name == QLatin1String("fake-ack"))
         options.fakeAck = value;
     else if (name == QLatin1String("stray"))
@@ -130,7 +132,7 @@ bool parseFault(const QString& option, const QString& text, SimOptions& options,
 
 bool isFaultOption(const QString& option)
 {
-    for (const char* name : { "--drop", "--refuse", "--corrupt", "--fake-ack", "--stray", "--delay", "--drop-limit" }) {
+    for (const char* name : { "--drop", "--refuse", "--corrupt", "--corrupt-ack", "--fake-ack", "--stray", "--delay", "--drop-limit" }) {
         if (option == QLatin1String(name))
             return true;
     }
@@ -149,6 +151,7 @@ void SimOptions::applyFaults(FaultPlan& plan, qint32 serialNo) const
     Rate rates[] = { { "drop", FailureMode::Drop, drop },
                      { "refuse", FailureMode::Refuse, refuse },
                      { "corrupt", FailureMode::Corrupt, corrupt },
+                     { "corrupt-ack", FailureMode::CorruptAck, corruptAck },
                      { "fake-ack", FailureMode::FakeAck, fakeAck },
                      { "stray", FailureMode::Stray, stray } };
     int delay = delayMs;
@@ -298,7 +301,7 @@ QString SimOptions::usage()
         "         [--message-class 0..3] [--message-count N] [--font-type 0|3|4] [--name-width N]\n"
         "         [--firmware N] [--state DIR] [--transcript FILE]\n"
         "         [--drop P[@N]] [--drop-limit K[@N]] [--delay MS[@N]] [--refuse P[@N]] [--corrupt P[@N]]\n"
-        "         [--fake-ack P[@N]] [--stray P[@N]] [--stray-from ADDR] [--seed N]\n"
+        "         [--corrupt-ack P[@N]] [--fake-ack P[@N]] [--stray P[@N]] [--stray-from ADDR] [--seed N]\n"
         "\n"
         "One simulated label scale, reachable at every --udp address (port 5001 when left out) and\n"
         "on the serial DEVICE. It answers connects with its serial number, 1234, or the number of\n"
@@ -314,9 +317,9 @@ QString SimOptions::usage()
         "failure modes (one generator per scale, seeded by --seed, default 1, plus the scale's\n"
         "place in --serial-no); VALUE@N applies to scale N only and replaces the plain VALUE there:\n");
     for (const FailureModeInfo& info : FailureModes)
-        text += QStringLiteral("  --%1  %2\n").arg(QString::fromLatin1(info.option).leftJustified(10), QString::fromLatin1(info.meaning));
-    text += QStringLiteral("  --drop-limit  at most this many packets are lost, then none\n");
-    text += QStringLiteral("  --stray-from  the address fake acknowledgements and strays come from (another port of the\n"
-                           "                scale's own address when left out)\n");
+        text += QStringLiteral("  --%1  %2\n").arg(QString::fromLatin1(info.option).leftJustified(11), QString::fromLatin1(info.meaning));
+    text += QStringLiteral("  --drop-limit   at most this many packets are lost, then none\n");
+    text += QStringLiteral("  --stray-from   the address fake acknowledgements and strays come from (another port of the\n"
+                           "                 scale's own address when left out)\n");
     return text;
 }

@@ -32,10 +32,12 @@ SimulatedScale::Outcome SimulatedScale::process(QByteArrayView packet, std::opti
     case ScaleDevice::Reply::None:
         return outcome;
     case ScaleDevice::Reply::Acknowledge:
-        outcome.bytes = QByteArray(1, '\x02');
-        break;
     case ScaleDevice::Reply::Refusal:
-        outcome.bytes = QByteArray(1, '\x55');
+        outcome.bytes = QByteArray(1, reply.kind == ScaleDevice::Reply::Acknowledge ? '\x02' : '\x55');
+        if (FFaults.strikes(FailureMode::CorruptAck)) {
+            outcome.bytes = FFaults.corruptReplyCode();
+            ++FStatistics.corrupted;
+        }
         break;
     case ScaleDevice::Reply::Data:
         if (FFaults.strikes(FailureMode::Corrupt)) {

@@ -70,7 +70,8 @@ QByteArray dataReply(int seed)
 // A scale in the test process on a real socket at host(n):5001, bound before the constructor
 // returns. Each packet it receives is answered by the datagrams that its entry of the script
 // names, in order; packets beyond the script are not answered. Tokens:
-//   ack, refusal, empty, data (a sealed data reply of pattern(1)), other (pattern(2)),
+//   ack, refusal, empty, damaged (one byte that is no reply code),
+//   data (a sealed data reply of pattern(1)), other (pattern(2)),
 //   badsum (that reply with one data byte changed), short (a reply of zeros without the last
 //   checksum byte, which is 0: read past its end, the reply would seem whole),
 //   pause (30 ms before the next token), flood (from then on, an acknowledgement from another
@@ -139,6 +140,8 @@ private:
             return QByteArray(1, '\x55');
         if (name == QLatin1String("empty"))
             return {};
+        if (name == QLatin1String("damaged"))
+            return QByteArray(1, '\x77');
         if (name == QLatin1String("other"))
             return dataReply(2);
         if (name == QLatin1String("short"))
@@ -309,6 +312,7 @@ private slots:
         QTest::newRow("a short data reply is asked again") << true << QStringList { "short", "data" } << 2 << 5000 << true << 2;
         QTest::newRow("a data reply with a checksum error is asked again") << true << QStringList { "badsum", "data" } << 2 << 5000 << true << 2;
         QTest::newRow("an empty datagram is asked again") << false << QStringList { "empty", "ack" } << 2 << 5000 << true << 2;
+        QTest::newRow("a damaged acknowledgement fails the attempt") << false << QStringList { "damaged ack" } << 0 << 5000 << false << 1;
         QTest::newRow("an acknowledgement is not the answer to a read") << true << QStringList { "ack data" } << 2 << 5000 << true << 1;
         QTest::newRow("a data reply is not the answer to a write") << false << QStringList { "data ack" } << 2 << 5000 << true << 1;
         QTest::newRow("replies that cannot be taken fail the read") << true << QStringList { "badsum", "short ack" } << 1 << 50 << false << 2;

@@ -262,10 +262,6 @@ TPBusComm::Attempt TPBusComm::awaitReply(DatagramLink& link, Awaited awaited, co
             trace("Acknowledgement passed over: a data reply is awaited");
             continue;
         }
-        if (data && awaited == Awaited::Acknowledgement) {
-            trace("Data reply passed over: an acknowledgement is awaited");
-            continue;
-        }
         if (data && FDatagram.size() < ScalePacket::Size) {
             trace("Data reply of " + number(FDatagram.size()) + " bytes rejected: a packet has " + number(ScalePacket::Size));
             return Attempt::Rejected;
@@ -275,6 +271,11 @@ TPBusComm::Attempt TPBusComm::awaitReply(DatagramLink& link, Awaited awaited, co
             FChecksumError = true;
             return Attempt::Rejected;
         }
+        if (data && awaited == Awaited::Acknowledgement) {
+            trace("Data reply passed over: an acknowledgement is awaited");
+            continue;
+        }
+        FChecksumError = false;
         resetReceiveState();
         FCollector.feed(QByteArrayView(FDatagram).first(qMin<qsizetype>(FDatagram.size(), SerialFrame::BufferSize)));
         trace("udp1.Binding.Recv-ok");
