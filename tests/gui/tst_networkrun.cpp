@@ -87,6 +87,7 @@ private slots:
         const QStringList lines = status->lines();
         QCOMPARE(lines.count(QStringLiteral("Test OK!")), 2);
         QVERIFY(lines.contains(QStringLiteral("Connect...failed!")));
+        QVERIFY(lines.contains(QStringLiteral("No answer after 7 tries of 300 ms")));
         QCOMPARE(lines, form.statusText().Lines());
         QVERIFY(lines.last().startsWith(QStringLiteral("Last test time:")));
 
