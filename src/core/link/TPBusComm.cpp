@@ -83,7 +83,8 @@ QByteArray TPBusComm::blockData() const
 void TPBusComm::setBlockData(QByteArrayView data)
 {
     clearDataBlock();
-    std::memcpy(FDataBlock.data(), data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
+    if (!data.isEmpty())
+        std::memcpy(FDataBlock.data(), data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
 }
 
 DatagramLink& TPBusComm::udp()
