@@ -446,9 +446,9 @@ private slots:
         std::atomic<int> heard { 0 };
         std::thread stopper([&] {
             char buffer[512];
-            while (silent.receive(buffer, sizeof buffer, 50) < 0) {
-            }
-            heard = 1;
+            // Half a minute at most, so a link that never sends fails the test instead of hanging it.
+            for (int slice = 0; slice < 600 && heard == 0; ++slice)
+                heard = silent.receive(buffer, sizeof buffer, 50) >= 0 ? 1 : 0;
             link.Abort();
         });
         QVERIFY(!link.Connect(numberOf(7)));

@@ -191,6 +191,8 @@ int TPBusComm::exchange(const quint8* buffer, int length, Awaited awaited)
                 trace("ARetryCnt=" + number(attempt) + ",FRetryCount=" + number(FRetryCount));
             if (attempt > FRetryCount) {
                 trace("ARetryCnt>FRetryCount");
+                // Every send not answered may still be; the pause catches what is only just
+                // late, and the window for the rest starts after it.
                 expectLateReplies(sends - answers);
                 dropLateReplies(link, QDeadlineTimer(NoReplyPauseMs, Qt::PreciseTimer), stopCheck);
                 expectLateReplies(FLateReplies);
