@@ -6,6 +6,9 @@
 // (between idle CPUs of a virtual machine a round trip is dominated by waking the other CPU).
 // Unpinned, the system puts each answering thread on the client's CPU or on another one, so
 // that ratio swings from run to run with where they landed; the pinned one does not.
+// Then the cost of repeats: block writes to a simulated scale that loses 30 % of the packets,
+// with a short retry interval, as time per write and as time per lost packet beyond a write
+// that needs no repeat.
 // Prints figures only; never fails on time.
 
 #include "FaultPlan.h"
@@ -31,7 +34,11 @@ constexpr int Rounds = 100;
 constexpr int PerRound = RoundTrips / Rounds;
 const char* const RawHost = "127.0.33.1";
 const char* const ScaleHost = "127.0.33.2";
+const char* const LossyHost = "127.0.33.3";
 constexpr quint16 Port = 5001;
+constexpr int LossyWrites = 400;
+constexpr double LossRate = 0.3;
+constexpr int LossyRetryIntervalMs = 20;
 
 // Seconds for count block writes, or a negative value when one failed.
 double writeRound(TPBusComm& link, int count, int& block)
@@ -49,24 +56,31 @@ double writeRound(TPBusComm& link, int count, int& block)
 class LinkToSimulator
 {
 public:
-    LinkToSimulator() : FDevice(config()), FScale(FDevice, FFaults), FFrontEnd(FScale)
+    // lossRate of the packets are lost, the rest answered at once.
+    explicit LinkToSimulator(const char* host = ScaleHost, double lossRate = 0.0, int retryIntervalMs = 800)
+        : FHost(host), FDevice(config()), FScale(FDevice, FFaults), FFrontEnd(FScale)
     {
         QString error;
-        if (!FFrontEnd.listen(QHostAddress(QString::fromLatin1(ScaleHost)), Port, &error)) {
+        if (!FFrontEnd.listen(QHostAddress(QString::fromLatin1(FHost)), Port, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return;
         }
         FLink.setMode(TPBusComm::tmTCPIP);
-        FLink.OpenLink(true, ScaleHost, Port);
-        FConnected = FLink.Connect(AddressToScaleNo(ScaleHost, true));
+        FLink.OpenLink(true, FHost, Port);
+        FLink.setRetryInterval(retryIntervalMs);
+        FLink.setRetryCount(TPBusComm::MaxRetryCount);
+        FConnected = FLink.Connect(AddressToScaleNo(FHost, true));
         FLink.setBlockData(QByteArray(256, '\x5A'));
+        FFaults.setRate(FailureMode::Drop, lossRate);
     }
     ~LinkToSimulator()
     {
+        FFaults.setRate(FailureMode::Drop, 0.0);
         if (FConnected)
-            FLink.Disconnect(AddressToScaleNo(ScaleHost, true));
+            FLink.Disconnect(AddressToScaleNo(FHost, true));
     }
     bool ready() const { return FConnected; }
+    int lost() const { return FScale.statistics().dropped; }
 
     double round(int count) { return writeRound(FLink, count, FBlock); }
 
@@ -78,6 +92,7 @@ private:
         return config;
     }
 
+    const char* FHost;
     ScaleDevice FDevice;
     FaultPlan FFaults;
     SimulatedScale FScale;
@@ -122,6 +137,31 @@ void report(const char* label)
     std::fflush(stdout);
 }
 
+// Writes to a scale that loses packets, against the same writes to one that loses none.
+void reportRepeats()
+{
+    double cleanSeconds = 0;
+    {
+        LinkToSimulator clean(LossyHost, 0.0, LossyRetryIntervalMs);
+        if (!clean.ready() || (cleanSeconds = clean.round(LossyWrites)) < 0) {
+            std::printf("repeats   could not reach the simulator\n");
+            return;
+        }
+    }
+    LinkToSimulator lossy(LossyHost, LossRate, LossyRetryIntervalMs);
+    const double lossySeconds = lossy.ready() ? lossy.round(LossyWrites) : -1;
+    if (lossySeconds < 0) {
+        std::printf("repeats   a write failed at %.0f %% loss\n", LossRate * 100);
+        return;
+    }
+    const int lost = lossy.lost();
+    std::printf("repeats   %d writes, %.0f %% lost, retry interval %d ms: %.2f ms a write (%.3f ms without loss);"
+                " %d packets lost, %.1f ms each (%.2f retry intervals)\n",
+                LossyWrites, LossRate * 100, LossyRetryIntervalMs, 1000 * lossySeconds / LossyWrites, 1000 * cleanSeconds / LossyWrites, lost,
+                1000 * (lossySeconds - cleanSeconds) / qMax(1, lost), (lossySeconds - cleanSeconds) * 1000 / qMax(1, lost) / LossyRetryIntervalMs);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -137,5 +177,6 @@ int main(int argc, char* argv[])
     if (sched_setaffinity(0, sizeof first, &first) == 0)
         report("pinned");
     sched_setaffinity(0, sizeof all, &all);
+    reportRepeats();
     return 0;
 }

@@ -117,6 +117,12 @@ bool parseFault(const QString& option, const QString& text, SimOptions& options,
         options.refuse = value;
     else if (name == QLatin1String("corrupt"))
         options.corrupt = value;
+    else if (name == QLatin1String("corrupt-ack"))
+        options.corruptAck = value;
+    else if (name == QLatin1String("fake-ack"))
+        options.fakeAck = value;
+    else if (name == QLatin1String("stray"))
+        options.stray = value;
     else if (name == QLatin1String("delay"))
         options.delayMs = static_cast<int>(value);
     else
@@ -126,7 +132,7 @@ bool parseFault(const QString& option, const QString& text, SimOptions& options,
 
 bool isFaultOption(const QString& option)
 {
-    for (const char* name : { "--drop", "--refuse", "--corrupt", "--delay", "--drop-limit" }) {
+    for (const char* name : { "--drop", "--refuse", "--corrupt", "--corrupt-ack", "--fake-ack", "--stray", "--delay", "--drop-limit" }) {
         if (option == QLatin1String(name))
             return true;
     }
@@ -137,26 +143,33 @@ bool isFaultOption(const QString& option)
 
 void SimOptions::applyFaults(FaultPlan& plan, qint32 serialNo) const
 {
-    double rates[] = { drop, refuse, corrupt };
+    struct Rate {
+        const char* option;
+        FailureMode mode;
+        double value;
+    };
+    Rate rates[] = { { "drop", FailureMode::Drop, drop },
+                     { "refuse", FailureMode::Refuse, refuse },
+                     { "corrupt", FailureMode::Corrupt, corrupt },
+                     { "corrupt-ack", FailureMode::CorruptAck, corruptAck },
+                     { "fake-ack", FailureMode::FakeAck, fakeAck },
+                     { "stray", FailureMode::Stray, stray } };
     int delay = delayMs;
     int limit = dropLimit;
     for (const ScaleFault& fault : scaleFaults) {
         if (fault.serialNo != serialNo)
             continue;
-        if (fault.option == QLatin1String("drop"))
-            rates[0] = fault.value;
-        else if (fault.option == QLatin1String("refuse"))
-            rates[1] = fault.value;
-        else if (fault.option == QLatin1String("corrupt"))
-            rates[2] = fault.value;
-        else if (fault.option == QLatin1String("delay"))
+        if (fault.option == QLatin1String("delay"))
             delay = static_cast<int>(fault.value);
-        else
+        else if (fault.option == QLatin1String("drop-limit"))
             limit = static_cast<int>(fault.value);
+        for (Rate& rate : rates) {
+            if (fault.option == QLatin1String(rate.option))
+                rate.value = fault.value;
+        }
     }
-    plan.setRate(FailureMode::Drop, rates[0]);
-    plan.setRate(FailureMode::Refuse, rates[1]);
-    plan.setRate(FailureMode::Corrupt, rates[2]);
+    for (const Rate& rate : rates)
+        plan.setRate(rate.mode, rate.value);
     plan.setDelayMs(delay);
     plan.setDropLimit(limit);
 }
@@ -239,6 +252,11 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
             options.stateDirectory = value;
         } else if (option == QLatin1String("--transcript")) {
             options.transcriptPath = value;
+        } else if (option == QLatin1String("--stray-from")) {
+            if (!options.strayFrom.setAddress(value)) {
+                *error = QStringLiteral("--stray-from %1: not an IP address").arg(value);
+                return std::nullopt;
+            }
         } else if (isFaultOption(option)) {
             if (!parseFault(option, value, options, error))
                 return std::nullopt;
@@ -282,7 +300,8 @@ QString SimOptions::usage()
         "         --serial-no N[,N...] --class 1024|5120|nolimit --kind LS|LP|LB\n"
         "         [--message-class 0..3] [--message-count N] [--font-type 0|3|4] [--name-width N]\n"
         "         [--firmware N] [--state DIR] [--transcript FILE]\n"
-        "         [--drop P[@N]] [--drop-limit K[@N]] [--delay MS[@N]] [--refuse P[@N]] [--corrupt P[@N]] [--seed N]\n"
+        "         [--drop P[@N]] [--drop-limit K[@N]] [--delay MS[@N]] [--refuse P[@N]] [--corrupt P[@N]]\n"
+        "         [--corrupt-ack P[@N]] [--fake-ack P[@N]] [--stray P[@N]] [--stray-from ADDR] [--seed N]\n"
         "\n"
         "One simulated label scale, reachable at every --udp address (port 5001 when left out) and\n"
         "on the serial DEVICE. It answers connects with its serial number, 1234, or the number of\n"
@@ -298,7 +317,9 @@ QString SimOptions::usage()
         "failure modes (one generator per scale, seeded by --seed, default 1, plus the scale's\n"
         "place in --serial-no); VALUE@N applies to scale N only and replaces the plain VALUE there:\n");
     for (const FailureModeInfo& info : FailureModes)
-        text += QStringLiteral("  --%1  %2\n").arg(QString::fromLatin1(info.option).leftJustified(10), QString::fromLatin1(info.meaning));
-    text += QStringLiteral("  --drop-limit  at most this many packets are lost, then none\n");
+        text += QStringLiteral("  --%1  %2\n").arg(QString::fromLatin1(info.option).leftJustified(11), QString::fromLatin1(info.meaning));
+    text += QStringLiteral("  --drop-limit   at most this many packets are lost, then none\n");
+    text += QStringLiteral("  --stray-from   the address fake acknowledgements and strays come from (another port of the\n"
+                           "                 scale's own address when left out)\n");
     return text;
 }

@@ -18,7 +18,7 @@ struct SimOptions {
     // for that scale.
     struct ScaleFault {
         qint32 serialNo = 0;
-        QString option; // "drop", "refuse", "corrupt", "delay" or "drop-limit"
+        QString option; // "drop", "refuse", "corrupt", "corrupt-ack", "fake-ack", "stray", "delay" or "drop-limit"
         double value = 0.0;
     };
 
@@ -30,6 +30,11 @@ struct SimOptions {
     double drop = 0.0;
     double refuse = 0.0;
     double corrupt = 0.0;
+    double corruptAck = 0.0;
+    double fakeAck = 0.0;
+    double stray = 0.0;
+    // Where fake acknowledgements and strays come from (null: each --udp address, another port).
+    QHostAddress strayFrom;
     int delayMs = 0;
     int dropLimit = -1;
     quint32 seed = 1;

@@ -5,6 +5,16 @@ SimulatedScale::Outcome SimulatedScale::process(QByteArrayView packet, std::opti
     const std::lock_guard lock(FLock);
     ++FStatistics.received;
     Outcome outcome;
+    // Forged datagrams come whether or not the packet itself gets through: a fake
+    // acknowledgement for a lost packet is the one that does harm.
+    if (FFaults.strikes(FailureMode::FakeAck)) {
+        outcome.forged.append(QByteArray(1, '\x02'));
+        ++FStatistics.fakeAcks;
+    }
+    if (FFaults.strikes(FailureMode::Stray)) {
+        outcome.forged.append(FFaults.strayDatagram());
+        ++FStatistics.strays;
+    }
     if (FFaults.strikes(FailureMode::Drop)) {
         ++FStatistics.dropped;
         return outcome;
@@ -22,10 +32,12 @@ SimulatedScale::Outcome SimulatedScale::process(QByteArrayView packet, std::opti
     case ScaleDevice::Reply::None:
         return outcome;
     case ScaleDevice::Reply::Acknowledge:
-        outcome.bytes = QByteArray(1, '\x02');
-        break;
     case ScaleDevice::Reply::Refusal:
-        outcome.bytes = QByteArray(1, '\x55');
+        outcome.bytes = QByteArray(1, reply.kind == ScaleDevice::Reply::Acknowledge ? '\x02' : '\x55');
+        if (FFaults.strikes(FailureMode::CorruptAck)) {
+            outcome.bytes = FFaults.corruptReplyCode();
+            ++FStatistics.corrupted;
+        }
         break;
     case ScaleDevice::Reply::Data:
         if (FFaults.strikes(FailureMode::Corrupt)) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 #include <mutex>
 #include <optional>
@@ -22,12 +23,17 @@ public:
         int refused = 0; // by the refuse failure mode
         int corrupted = 0;
         int replies = 0;
+        int fakeAcks = 0;
+        int strays = 0;
     };
 
     struct Outcome {
         bool reply = false;
         QByteArray bytes; // 0x02, 0x55, or a 261-byte data reply
         int delayMs = 0;
+        // Datagrams that reach the sender from another port before the reply, at once (the fake
+        // acknowledgements and strays of the failure modes; a serial line has no other port).
+        QList<QByteArray> forged;
     };
 
     SimulatedScale(ScaleDevice& device, FaultPlan& faults) : FDevice(device), FFaults(faults) {}

@@ -24,10 +24,16 @@ UdpFrontEnd::~UdpFrontEnd()
     stop();
 }
 
-bool UdpFrontEnd::listen(const QHostAddress& address, quint16 port, QString* error)
+bool UdpFrontEnd::listen(const QHostAddress& address, quint16 port, QString* error, const QHostAddress& forgedFrom)
 {
     if (!FSocket.bind(address, port)) {
         *error = QStringLiteral("udp %1:%2: %3").arg(address.toString()).arg(port).arg(FSocket.errorString());
+        return false;
+    }
+    const QHostAddress forger = forgedFrom.isNull() ? address : forgedFrom;
+    if (!FForger.bind(forger, 0)) {
+        *error = QStringLiteral("udp %1 (forged datagrams): %2").arg(forger.toString(), FForger.errorString());
+        FSocket.close();
         return false;
     }
     if (address.protocol() == QAbstractSocket::IPv4Protocol)
@@ -62,6 +68,8 @@ void UdpFrontEnd::run()
         if (size < 0)
             continue;
         SimulatedScale::Outcome outcome = FScale.process(QByteArrayView(buffer, size), FLinkNumber);
+        for (const QByteArray& forged : std::as_const(outcome.forged))
+            FForger.sendTo(forged, peer);
         if (!outcome.reply)
             continue;
         if (outcome.delayMs > 0)

@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     std::vector<std::unique_ptr<UdpFrontEnd>> udpEnds;
     for (const auto& [address, port] : options->udp) {
         auto frontEnd = std::make_unique<UdpFrontEnd>(scale);
-        if (!frontEnd->listen(address, port, &error)) {
+        if (!frontEnd->listen(address, port, &error, options->strayFrom)) {
             err << "tessra-scale-sim: " << error << '\n';
             return 1;
         }
@@ -103,7 +103,8 @@ int main(int argc, char* argv[])
         if (options->bus())
             err << "scale " << serialNo << ": ";
         err << "received " << statistics.received << ", dropped " << statistics.dropped << ", refused " << statistics.refused
-            << ", corrupted " << statistics.corrupted << ", replies " << statistics.replies << Qt::endl;
+            << ", corrupted " << statistics.corrupted << ", replies " << statistics.replies << ", fake-acks " << statistics.fakeAcks
+            << ", strays " << statistics.strays << Qt::endl;
         const QString state = options->stateDirectoryOf(serialNo);
         if (!state.isEmpty() && !StateDirectory::save(state, node.device.data(), &error)) {
             err << "tessra-scale-sim: " << error << '\n';

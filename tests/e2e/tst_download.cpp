@@ -454,6 +454,75 @@ private slots:
         QVERIFY2(log.endsWith("Disconnect...\r\nOK!\r\n"), log.constData());
         QVERIFY(!log.contains("127.0.91.5"));
     }
+
+    // A scale whose link loses packets, damages replies or gets datagrams from strangers ends
+    // with exactly the memory of a sound scale of the same class given the same download in
+    // the same run.
+    void faultyScaleEndsWithTheSoundScalesMemory_data()
+    {
+        QTest::addColumn<QString>("pluClass");
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QString>("struck");
+        QTest::addColumn<int>("retryDelay");
+        const QStringList lossy { "--drop", "0.3", "--corrupt", "0.01", "--corrupt-ack", "0.01" };
+        // Without loss nothing waits out a retry interval: a long one keeps a busy machine from
+        // repeating packets, so the damaged replies fall where the seed puts them (the first
+        // capability reply among them).
+        QTest::newRow("5120, corrupted replies") << "5120" << QStringList { "--corrupt", "0.5", "--corrupt-ack", "0.05" } << "corrupted" << 2000;
+        QTest::newRow("1024, 30 % loss, 1 % corrupted") << "1024" << lossy << "dropped" << 20;
+        QTest::newRow("5120, 30 % loss, 1 % corrupted") << "5120" << lossy << "dropped" << 20;
+        QTest::newRow("no limit, 30 % loss, 1 % corrupted") << "nolimit" << lossy << "dropped" << 20;
+        QTest::newRow("1024, loss and fake acknowledgements from another port")
+            << "1024" << QStringList { "--drop", "0.3", "--fake-ack", "0.5" } << "fake-acks" << 20;
+        QTest::newRow("no limit, loss and strays from another address")
+            << "nolimit" << QStringList { "--drop", "0.3", "--stray", "0.5", "--stray-from", "127.0.91.99" } << "strays" << 20;
+    }
+    void faultyScaleEndsWithTheSoundScalesMemory()
+    {
+        QFETCH(QString, pluClass);
+        QFETCH(QStringList, faults);
+        QFETCH(QString, struck);
+        QFETCH(int, retryDelay);
+        QTemporaryDir home;
+        QTemporaryDir faultyState;
+        QTemporaryDir soundState;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SYSTEM.CFG")),
+                          "[Comm]\r\nRetry delay=" + QByteArray::number(retryDelay) + "\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n"));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("some.TXP")), txpFile(40)));
+        const QString list = home.filePath(QStringLiteral("shop.L32"));
+        QVERIFY(writeFile(list, listLine("Faulty", true, "127.0.91.7", "some.TXP", 1) + listLine("Sound", true, "127.0.91.8", "some.TXP", 2)));
+        const QString transcript = home.filePath(QStringLiteral("faulty.log"));
+        SimProcess faulty(simArguments(QStringLiteral("127.0.91.7"), pluClass, faultyState.path())
+                          << faults << QStringLiteral("--seed") << QStringLiteral("4") << QStringLiteral("--transcript") << transcript);
+        SimProcess sound(simArguments(QStringLiteral("127.0.91.8"), pluClass, soundState.path()));
+        QVERIFY(faulty.start());
+        QVERIFY(sound.start());
+
+        const CliRun run = runCli(home.path(), { QStringLiteral("download"), QStringLiteral("--list"), list, QStringLiteral("--plu") }, 120000);
+        QCOMPARE(faulty.stop(), 0);
+        QCOMPARE(sound.stop(), 0);
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        QVERIFY2(faulty.statistic(struck) > 0, faulty.errors().constData());
+        // Both scales were read as what they are.
+        const QString pluType = pluClass == QLatin1String("nolimit") ? QStringLiteral("Scale PLU Type: No Limit")
+                                                                     : QStringLiteral("Scale PLU Type: %1 PLU").arg(pluClass);
+        QCOMPARE(run.out.count(pluType), 2);
+
+        const QMap<int, QByteArray> memory = savedMemory(faultyState.path());
+        const QMap<int, QByteArray> reference = savedMemory(soundState.path());
+        const QByteArray plu = readFile(home.filePath(QStringLiteral("PLU.USR")));
+        QVERIFY(!plu.isEmpty() && plu.size() % RecordSize == 0);
+        for (qsizetype at = 0; at < plu.size(); at += RecordSize) {
+            const QByteArray record = plu.mid(at, RecordSize);
+            QCOMPARE(reference.value(quint8(record[1]) | (quint8(record[2]) << 8)), record.mid(3, 256));
+        }
+        QCOMPARE(memory.keys(), reference.keys());
+        QVERIFY(memory == reference);
+        if (struck == QLatin1String("corrupted")) {
+            // The damaged capability reply was asked for again, not taken.
+            QVERIFY(transcriptHeads(transcript).count(QStringLiteral("0e 00003")) > 1);
+        }
+    }
 };
 
 QTEST_MAIN(TestDownloadEndToEnd)

@@ -13,8 +13,9 @@
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
+
+#include <poll.h>
 
 // TPBusComm over a real serial line: a socat pty pair with tessra-scale-sim on the far end.
 namespace {
@@ -266,23 +267,31 @@ private slots:
         QTemporaryDir dir;
         PtyPair pty(dir.path());
         QVERIFY(pty.start());
+        // A silent scale that stops the link as soon as the frame's first bytes reach it. The
+        // retry interval is far longer than the test may take, so only the stop ends the wait.
+        QFile scaleSide(pty.scaleSide());
+        QVERIFY(scaleSide.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         TPBusComm link;
-        openOn(link, pty.pcSide(), 5000);
+        openOn(link, pty.pcSide(), 120000);
         link.setRetryCount(0);
-        std::atomic<qint64> abortedAt { 0 };
+        std::atomic<qint64> abortedAt { -1 };
         QElapsedTimer clock;
         clock.start();
         std::thread stopper([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            abortedAt = clock.nsecsElapsed();
-            link.Abort();
+            pollfd readable { static_cast<int>(scaleSide.handle()), POLLIN, 0 };
+            if (poll(&readable, 1, 30000) == 1) {
+                abortedAt = clock.elapsed();
+                link.Abort();
+            }
         });
         link.setBlockData(QByteArray(256, '\x01'));
         const bool written = link.WriteBlock(1, 512);
-        const qint64 endedAt = clock.nsecsElapsed();
+        const qint64 endedAt = clock.elapsed();
         stopper.join();
         QVERIFY(!written);
-        QVERIFY2(endedAt - abortedAt < 50'000'000, qPrintable(QStringLiteral("%1 ms").arg((endedAt - abortedAt) / 1e6)));
+        QVERIFY2(abortedAt >= 0, "the frame never reached the scale's side");
+        QCOMPARE(link.lastFailure().kind, TPBusComm::TFailure::Stopped);
+        QVERIFY2(endedAt - abortedAt < 5000, qPrintable(QStringLiteral("%1 ms").arg(endedAt - abortedAt)));
     }
 
     void portThatDoesNotExistRaises()

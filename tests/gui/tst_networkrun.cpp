@@ -95,6 +95,7 @@ private slots:
         const QStringList lines = status->lines();
         QCOMPARE(lines.count(QStringLiteral("Test OK!")), 2);
         QVERIFY(lines.contains(QStringLiteral("Connect...failed!")));
+        QVERIFY(lines.contains(QStringLiteral("No answer after 7 tries of 300 ms")));
         // The run's text, then the line the window adds at its end.
         QTRY_COMPARE(status->lines(), form.statusText().Lines() + QStringList { LangFormat("sRunSummary", { "2", "1", "0" }) });
         QVERIFY(form.statusText().Lines().last().startsWith(QStringLiteral("Last test time:")));

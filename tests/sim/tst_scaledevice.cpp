@@ -469,10 +469,15 @@ private slots:
         QCOMPARE(outcome.delayMs, 30);
         QVERIFY(!ScalePacket::checksumMatches(reinterpret_cast<const quint8*>(outcome.bytes.constData())));
         QCOMPARE(scale.process(connectPacket(SerialNo), std::nullopt).bytes, QByteArray(1, '\x02'));
-        QCOMPARE(scale.statistics().received, 4);
+        // An acknowledgement leaves as some other byte, which is no reply code.
+        faults.setRate(FailureMode::CorruptAck, 1.0);
+        const QByteArray damaged = scale.process(connectPacket(SerialNo), std::nullopt).bytes;
+        QCOMPARE(damaged.size(), 1);
+        QVERIFY(damaged != "\x02" && damaged != "\x55");
+        QCOMPARE(scale.statistics().received, 5);
         QCOMPARE(scale.statistics().dropped, 1);
         QCOMPARE(scale.statistics().refused, 1);
-        QCOMPARE(scale.statistics().corrupted, 1);
+        QCOMPARE(scale.statistics().corrupted, 2);
     }
 
     void randomInputNeverBreaksTheScale()

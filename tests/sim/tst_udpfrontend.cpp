@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 
 #include <array>
 #include <memory>
@@ -16,7 +15,8 @@
 #include <vector>
 
 // The simulator's UDP front end in process, on 127.0.37.x: several bound addresses answering
-// for one scale at the same time, replies held back by the delay, and stopping.
+// for one scale at the same time, replies held back by the delay, forged datagrams from another
+// port or address, and stopping.
 namespace {
 
 constexpr qint32 SerialNo = 12345678;
@@ -53,11 +53,11 @@ public:
         FSocket.bind(QHostAddress::AnyIPv4, 0);
     }
     void send(const QByteArray& packet) { FSocket.sendTo(packet, FScale); }
-    // The reply, or nothing after waitMs.
-    QByteArray reply(int waitMs = 2000)
+    // The reply, or nothing after waitMs; its sender into from when given.
+    QByteArray reply(int waitMs = 2000, DatagramSocket::Endpoint* from = nullptr)
     {
         char buffer[512];
-        const qint64 size = FSocket.receive(buffer, sizeof buffer, waitMs);
+        const qint64 size = FSocket.receive(buffer, sizeof buffer, waitMs, from);
         return size < 0 ? QByteArray() : QByteArray(buffer, size);
     }
     QByteArray exchange(const QByteArray& packet)
@@ -124,7 +124,9 @@ private slots:
 
     void heldRepliesDoNotHoldBackLaterPackets()
     {
-        constexpr int DelayMs = 300;
+        // Long enough that, had the front end waited out the first reply before taking the next
+        // packet, that reply would be out before the second packet is counted.
+        constexpr int DelayMs = 2000;
         ScaleDevice device(config());
         FaultPlan faults;
         faults.setDelayMs(DelayMs);
@@ -134,21 +136,64 @@ private slots:
         QVERIFY2(frontEnd.listen(QHostAddress(QStringLiteral("127.0.37.3")), Port, &error), qPrintable(error));
 
         Client client(QStringLiteral("127.0.37.3"));
-        QElapsedTimer timer;
-        timer.start();
         client.send(connectPacket());
-        QThread::msleep(50);
-        const qint64 secondSent = timer.elapsed();
+        QTRY_COMPARE(scale.statistics().received, 1);
         client.send(ScalePacket::build(0x0E, 3));
-        QCOMPARE(client.reply(), QByteArray("\x02"));
-        const qint64 firstReplied = timer.elapsed();
-        QCOMPARE(client.reply().size(), ScalePacket::Size);
-        const qint64 secondReplied = timer.elapsed();
+        QTRY_COMPARE(scale.statistics().received, 2);
+        QCOMPARE(client.reply(0), QByteArray());
+        // Then both replies, in the order of the packets.
+        QCOMPARE(client.reply(DelayMs + 5000), QByteArray("\x02"));
+        QCOMPARE(client.reply(DelayMs + 5000).size(), ScalePacket::Size);
+    }
 
-        QVERIFY2(firstReplied >= DelayMs, qPrintable(QString::number(firstReplied)));
-        QVERIFY2(secondReplied >= secondSent + DelayMs, qPrintable(QString::number(secondReplied)));
-        // Taken when it came, not after the first reply's delay (which would answer at 2 × delay).
-        QVERIFY2(secondReplied < 2 * DelayMs - 50, qPrintable(QString::number(secondReplied)));
+    void forgedDatagramsComeFirstFromAnotherSender_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("forgedFrom");
+        QTest::addColumn<bool>("acknowledgement");
+        QTest::newRow("fake acknowledgement, another port") << int(FailureMode::FakeAck) << QString() << true;
+        QTest::newRow("fake acknowledgement, another address") << int(FailureMode::FakeAck) << QStringLiteral("127.0.37.99") << true;
+        QTest::newRow("stray, another port") << int(FailureMode::Stray) << QString() << false;
+    }
+    void forgedDatagramsComeFirstFromAnotherSender()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, forgedFrom);
+        QFETCH(bool, acknowledgement);
+        ScaleDevice device(config());
+        FaultPlan faults;
+        faults.setRate(FailureMode(mode), 1.0);
+        // Lost packets still bring the forged datagram.
+        faults.setRate(FailureMode::Drop, 1.0);
+        faults.setDropLimit(1);
+        SimulatedScale scale(device, faults);
+        UdpFrontEnd frontEnd(scale);
+        QString error;
+        const QHostAddress address(QStringLiteral("127.0.37.5"));
+        QVERIFY2(frontEnd.listen(address, Port, &error, forgedFrom.isEmpty() ? QHostAddress() : QHostAddress(forgedFrom)), qPrintable(error));
+        const DatagramSocket::Endpoint scaleEnd = DatagramSocket::Endpoint::of(address, Port);
+
+        Client client(QStringLiteral("127.0.37.5"));
+        QList<QByteArray> forged;
+        for (int packet = 0; packet < 2; ++packet) {
+            client.send(connectPacket());
+            DatagramSocket::Endpoint from;
+            forged.append(client.reply(2000, &from));
+            QVERIFY(!from.sameAs(scaleEnd));
+            const QHostAddress expected = forgedFrom.isEmpty() ? address : QHostAddress(forgedFrom);
+            QVERIFY2(from.toString().startsWith(expected.toString() + QLatin1Char(':')), qPrintable(from.toString()));
+        }
+        // The second packet got through: its own reply follows the forged one.
+        DatagramSocket::Endpoint from;
+        QCOMPARE(client.reply(2000, &from), QByteArray("\x02"));
+        QVERIFY(from.sameAs(scaleEnd));
+        if (acknowledgement)
+            QCOMPARE(forged, (QList<QByteArray> { "\x02", "\x02" }));
+        for (const QByteArray& datagram : forged)
+            QVERIFY(!datagram.isEmpty());
+        const SimulatedScale::Statistics statistics = scale.statistics();
+        QCOMPARE(acknowledgement ? statistics.fakeAcks : statistics.strays, 2);
+        QCOMPARE(statistics.dropped, 1);
     }
 
     void stopEndsTheThreadPromptly()

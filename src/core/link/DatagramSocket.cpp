@@ -1,5 +1,6 @@
 #include "DatagramSocket.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkInterface>
 
 #include <cstring>
@@ -117,6 +118,43 @@ DatagramSocket::Endpoint DatagramSocket::Endpoint::of(const QHostAddress& host, 
     return endpoint;
 }
 
+bool DatagramSocket::Endpoint::sameAs(const Endpoint& other) const
+{
+    if (isNull() || other.isNull())
+        return false;
+    const auto* mine = reinterpret_cast<const sockaddr*>(address.data());
+    const auto* theirs = reinterpret_cast<const sockaddr*>(other.address.data());
+    if (mine->sa_family != theirs->sa_family)
+        return false;
+    if (mine->sa_family == AF_INET) {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(mine);
+        const auto* b = reinterpret_cast<const sockaddr_in*>(theirs);
+        return a->sin_port == b->sin_port && a->sin_addr.s_addr == b->sin_addr.s_addr;
+    }
+    if (mine->sa_family == AF_INET6) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(mine);
+        const auto* b = reinterpret_cast<const sockaddr_in6*>(theirs);
+        return a->sin6_port == b->sin6_port && std::memcmp(&a->sin6_addr, &b->sin6_addr, sizeof a->sin6_addr) == 0;
+    }
+    return false;
+}
+
+QString DatagramSocket::Endpoint::toString() const
+{
+    if (isNull())
+        return QStringLiteral("?");
+    const auto* generic = reinterpret_cast<const sockaddr*>(address.data());
+    if (generic->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(generic);
+        return QStringLiteral("%1:%2").arg(QHostAddress(ntohl(in->sin_addr.s_addr)).toString()).arg(ntohs(in->sin_port));
+    }
+    if (generic->sa_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(generic);
+        return QStringLiteral("[%1]:%2").arg(QHostAddress(reinterpret_cast<const quint8*>(&in6->sin6_addr)).toString()).arg(ntohs(in6->sin6_port));
+    }
+    return QStringLiteral("?");
+}
+
 DatagramSocket::~DatagramSocket()
 {
     close();
@@ -202,6 +240,7 @@ bool DatagramSocket::setReceiveTimeout(int ms)
 
 qint64 DatagramSocket::receive(char* buffer, qint64 size, int waitMs, Endpoint* from)
 {
+    const QDeadlineTimer deadline(qMax(0, waitMs), Qt::PreciseTimer);
     int flags = 0;
     if (waitMs > 0) {
         if (!setReceiveTimeout(waitMs))
@@ -214,9 +253,10 @@ qint64 DatagramSocket::receive(char* buffer, qint64 size, int waitMs, Endpoint* 
         flags = MSG_DONTWAIT;
 #endif
     }
-    AddressLength senderLength = from ? static_cast<AddressLength>(from->address.size()) : 0;
+    const AddressLength addressRoom = from ? static_cast<AddressLength>(from->address.size()) : 0;
     sockaddr* sender = from ? reinterpret_cast<sockaddr*>(from->address.data()) : nullptr;
     for (;;) {
+        AddressLength senderLength = addressRoom;
         const qint64 received = ::recvfrom(native(FSocket), buffer, static_cast<BufferLength>(size), flags, sender,
                                          from ? &senderLength : nullptr);
 #ifdef Q_OS_WIN
@@ -230,9 +270,15 @@ qint64 DatagramSocket::receive(char* buffer, qint64 size, int waitMs, Endpoint* 
                 from->length = static_cast<quint32>(senderLength);
             return cut ? size : received;
         }
-        // A signal restarts the wait: at worst it lasts twice as long. Anything else is a
-        // time-out or an error the call has consumed.
+        // Anything but a signal is a time-out or an error the call has consumed.
         if (!interrupted(lastError()))
+            return -1;
+        // A signal ended the wait early: wait again for what is left of it, never from the start
+        // (signals that keep coming would otherwise make the wait endless).
+        if (flags != 0)
+            continue;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || !setReceiveTimeout(static_cast<int>(left)))
             return -1;
     }
 }

@@ -21,6 +21,10 @@ public:
         // A null endpoint for an address that is neither IPv4 nor IPv6.
         static Endpoint of(const QHostAddress& host, quint16 port);
         bool isNull() const { return length == 0; }
+        // The same family, address and port (an IPv6 scope and flow label aside).
+        bool sameAs(const Endpoint& other) const;
+        // "ADDRESS:PORT" ("[ADDRESS]:PORT" for IPv6), for traces and messages.
+        QString toString() const;
     };
 
     DatagramSocket() = default;
@@ -41,6 +45,7 @@ public:
     // Waits up to waitMs (0: not at all) for one datagram and copies it into buffer, cut to
     // size, and its sender into from when given. The datagram's length (0 for an empty one), or
     // -1 when none came in time or the socket reported an error (the call consumes the error).
+    // A signal that interrupts the wait does not lengthen it: the wait goes on for what is left.
     qint64 receive(char* buffer, qint64 size, int waitMs, Endpoint* from = nullptr);
 
 private:

@@ -44,7 +44,9 @@ QByteArray build(quint8 command, quint16 address, QByteArrayView data)
     bytes[0] = command;
     bytes[1] = static_cast<quint8>(address & 0xFF);
     bytes[2] = static_cast<quint8>(address >> 8);
-    std::memcpy(bytes + DataOffset, data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), DataSize)));
+    // An empty view may have no data pointer at all, which memcpy must not be given.
+    if (!data.isEmpty())
+        std::memcpy(bytes + DataOffset, data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), DataSize)));
     seal(bytes);
     return packet;
 }

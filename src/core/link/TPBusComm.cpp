@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -25,8 +26,27 @@ constexpr int ConnectScaleTypeOffset = 14;
 constexpr int ConnectListOffset = 35;
 // The speed search tries the five speeds in turn, ten frames at most.
 constexpr int SpeedSearchLastAttempt = 9;
-// Pause before a UDP exchange reports that its sends are used up.
+// Pause before a UDP exchange reports that its sends are used up; a reply that is only just
+// late is caught in it.
 constexpr int NoReplyPauseMs = 10;
+
+// How long after the last reply to wait for a reply to a later send: the sends were one retry
+// interval apart, so their replies come about as far apart; the quarter more is room for the
+// scale's and this machine's jitter.
+int lateReplyWindowMs(int retryInterval)
+{
+    return retryInterval + retryInterval / 4;
+}
+
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(qBound(qint64(0), deadline.remainingTime(), qint64(std::numeric_limits<int>::max())));
+}
+
+QByteArray number(qint64 value)
+{
+    return QByteArray::number(value);
+}
 
 void putBcd(quint8* target, qint32 value)
 {
@@ -36,8 +56,9 @@ void putBcd(quint8* target, qint32 value)
 
 } // namespace
 
-TPBusComm::TPBusComm(std::unique_ptr<SerialLine> serialLine)
-    : FSerial(serialLine ? std::move(serialLine) : std::make_unique<SerialTransport>())
+TPBusComm::TPBusComm(std::unique_ptr<SerialLine> serialLine, std::unique_ptr<DatagramLink> datagramLink)
+    : FUdp(std::move(datagramLink))
+    , FSerial(serialLine ? std::move(serialLine) : std::make_unique<SerialTransport>())
 {
 }
 
@@ -62,13 +83,20 @@ QByteArray TPBusComm::blockData() const
 void TPBusComm::setBlockData(QByteArrayView data)
 {
     clearDataBlock();
-    std::memcpy(FDataBlock.data(), data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
+    if (!data.isEmpty())
+        std::memcpy(FDataBlock.data(), data.data(), static_cast<size_t>(qMin<qsizetype>(data.size(), ScalePacket::DataSize)));
 }
 
-UdpTransport& TPBusComm::udp()
+DatagramLink& TPBusComm::udp()
 {
     if (!FUdp)
         FUdp = std::make_unique<UdpTransport>();
+    if (!FUdpHandlerSet) {
+        FUdp->setIgnoredHandler([this](const QString& sender, qsizetype size) {
+            trace("Ignored a datagram of " + number(size) + " bytes from " + sender.toLatin1());
+        });
+        FUdpHandlerSet = true;
+    }
     return *FUdp;
 }
 
@@ -82,6 +110,27 @@ bool TPBusComm::fail()
 {
     FAborted.store(true);
     return false;
+}
+
+void TPBusComm::noteFailure(TFailure::Kind kind, int tries)
+{
+    FLastFailure = {};
+    FLastFailure.kind = FStopRequested.load() ? TFailure::Stopped : kind;
+    if (FLastFailure.kind == TFailure::NoAnswer) {
+        FLastFailure.tries = tries;
+        FLastFailure.intervalMs = FRetryInterval;
+    }
+}
+
+bool TPBusComm::failWith(TFailure::Kind kind, int tries)
+{
+    noteFailure(kind, tries);
+    return fail();
+}
+
+bool TPBusComm::failSerial(int lastResult, int tries)
+{
+    return failWith(lastResult == ResultRefused ? TFailure::Refused : TFailure::NoAnswer, tries);
 }
 
 int TPBusComm::classifyReply() const
@@ -109,59 +158,145 @@ void TPBusComm::buildPacket(quint8 command, quint16 address, QByteArrayView data
 
 int TPBusComm::Transact(const quint8* buffer, int length)
 {
+    return exchange(buffer, length, Awaited::AnyReply);
+}
+
+int TPBusComm::exchange(const quint8* buffer, int length, Awaited awaited)
+{
     FAborted.store(false);
+    FChecksumError = false;
     FTrace.clear();
     const QByteArrayView datagram(buffer, length);
     const Transport::StopCheck stopCheck = [this] { return stopped(); };
+    const quint16 port = static_cast<quint16>(FPort > 0 ? FPort : DefaultUdpPort);
+    int sends = 0;
+    int answers = 0; // replies that belong to this exchange's sends
     try {
-        UdpTransport& link = udp();
-        link.setDestination(FHost, static_cast<quint16>(FPort > 0 ? FPort : DefaultUdpPort));
-        if (FUdpMayHoldLateReply)
+        DatagramLink& link = udp();
+        link.setDestination(FHost, port);
+        if (FHost != FUdpHost || port != FUdpPort) {
+            // Another scale: whatever the last one still sends is passed over as a stranger's.
+            FUdpHost = FHost;
+            FUdpPort = port;
+            FLateReplies = 0;
+        }
+        if (FLateReplies > 0) {
+            dropLateReplies(link, FLateReplyDeadline, stopCheck);
             link.discardPending();
-        FUdpMayHoldLateReply = true;
+            FLateReplies = 0;
+        }
         int attempt = 0;
         while (!stopped()) {
             if (FDebugTrace != 0)
-                trace("ARetryCnt=" + QByteArray::number(attempt) + ",FRetryCount=" + QByteArray::number(FRetryCount));
+                trace("ARetryCnt=" + number(attempt) + ",FRetryCount=" + number(FRetryCount));
             if (attempt > FRetryCount) {
                 trace("ARetryCnt>FRetryCount");
-                QThread::msleep(NoReplyPauseMs);
+                // Every send not answered may still be; the pause catches what is only just
+                // late, and the window for the rest starts after it.
+                expectLateReplies(sends - answers);
+                dropLateReplies(link, QDeadlineTimer(NoReplyPauseMs, Qt::PreciseTimer), stopCheck);
+                expectLateReplies(FLateReplies);
                 saveTrace();
+                noteFailure(TFailure::NoAnswer, sends);
                 return ResultNoReply;
             }
             if (FDebugTrace != 0) {
-                trace(">>>>>>Send data<<<<<<<< ARetryCnt=" + QByteArray::number(attempt));
+                trace(">>>>>>Send data<<<<<<<< ARetryCnt=" + number(attempt));
                 traceDump(datagram);
-                trace("Udp1.SendBuffer-before ARetryCnt=" + QByteArray::number(attempt));
+                trace("Udp1.SendBuffer-before ARetryCnt=" + number(attempt));
             }
             link.send(datagram);
-            const Transport::WaitResult waited = link.receive(FDatagram, FRetryInterval, stopCheck);
-            if (waited == Transport::WaitResult::Stopped)
+            ++sends;
+            const Attempt outcome = awaitReply(link, awaited, stopCheck);
+            if (outcome == Attempt::Stopped)
                 break;
-            const bool readable = waited == Transport::WaitResult::Received;
-            trace(readable ? "udp1.Binding.Readable=true" : "udp1.Binding.Readable=false");
-            if (readable && !FDatagram.isEmpty()) {
-                resetReceiveState();
-                FCollector.feed(QByteArrayView(FDatagram).first(qMin<qsizetype>(FDatagram.size(), SerialFrame::BufferSize)));
-                trace("udp1.Binding.Recv-ok");
+            if (outcome == Attempt::Answered || outcome == Attempt::Rejected)
+                ++answers;
+            if (outcome == Attempt::Answered) {
+                expectLateReplies(sends - answers);
                 saveTrace();
-                FUdpMayHoldLateReply = attempt > 0;
-                return classifyReply();
+                const int result = classifyReply();
+                if (result == ResultRefused)
+                    noteFailure(TFailure::Refused);
+                return result;
             }
             if (!stopped())
                 ++attempt;
         }
     } catch (const LinkError& error) {
         FAborted.store(true);
+        expectLateReplies(sends - answers);
         trace("E.message=" + error.message().toUtf8());
         saveTrace();
         if (FOnSendException)
             FOnSendException(error.message());
         throw;
     }
-    FAborted.store(true);
+    expectLateReplies(sends - answers);
     saveTrace();
+    noteFailure(TFailure::Stopped);
     return ResultAborted;
+}
+
+void TPBusComm::expectLateReplies(int count)
+{
+    FLateReplies = qMax(0, count);
+    FLateReplyDeadline = QDeadlineTimer(lateReplyWindowMs(FRetryInterval), Qt::PreciseTimer);
+}
+
+TPBusComm::Attempt TPBusComm::awaitReply(DatagramLink& link, Awaited awaited, const Transport::StopCheck& stopCheck)
+{
+    const QDeadlineTimer attemptEnds(FRetryInterval, Qt::PreciseTimer);
+    for (;;) {
+        const Transport::WaitResult waited = link.receive(FDatagram, remainingMs(attemptEnds), stopCheck);
+        if (waited == Transport::WaitResult::Stopped)
+            return Attempt::Stopped;
+        const bool readable = waited == Transport::WaitResult::Received;
+        trace(readable ? "udp1.Binding.Readable=true" : "udp1.Binding.Readable=false");
+        if (!readable)
+            return Attempt::TimedOut;
+        if (FDatagram.isEmpty()) {
+            trace("Empty datagram rejected");
+            return Attempt::Rejected;
+        }
+        const auto first = static_cast<quint8>(FDatagram.at(0));
+        const bool data = first != ReplyCollector::Acknowledge && first != ReplyCollector::Refusal;
+        if (first == ReplyCollector::Acknowledge && awaited == Awaited::DataReply) {
+            trace("Acknowledgement passed over: a data reply is awaited");
+            continue;
+        }
+        if (data && FDatagram.size() < ScalePacket::Size) {
+            trace("Data reply of " + number(FDatagram.size()) + " bytes rejected: a packet has " + number(ScalePacket::Size));
+            return Attempt::Rejected;
+        }
+        if (data && !ScalePacket::checksumMatches(reinterpret_cast<const quint8*>(FDatagram.constData()))) {
+            trace("Data reply rejected: checksum error");
+            FChecksumError = true;
+            return Attempt::Rejected;
+        }
+        if (data && awaited == Awaited::Acknowledgement) {
+            trace("Data reply passed over: an acknowledgement is awaited");
+            continue;
+        }
+        FChecksumError = false;
+        resetReceiveState();
+        FCollector.feed(QByteArrayView(FDatagram).first(qMin<qsizetype>(FDatagram.size(), SerialFrame::BufferSize)));
+        trace("udp1.Binding.Recv-ok");
+        return Attempt::Answered;
+    }
+}
+
+void TPBusComm::dropLateReplies(DatagramLink& link, QDeadlineTimer until, const Transport::StopCheck& stopCheck)
+{
+    QByteArray scrap;
+    while (FLateReplies > 0) {
+        if (link.receive(scrap, remainingMs(until), stopCheck) != Transport::WaitResult::Received)
+            return;
+        --FLateReplies;
+        trace("Late reply of " + number(scrap.size()) + " bytes dropped");
+        // The next send's reply comes about one retry interval after this one.
+        until = QDeadlineTimer(lateReplyWindowMs(FRetryInterval), Qt::PreciseTimer);
+    }
 }
 
 void TPBusComm::sendSerialFrame(const quint8* packet)
@@ -212,34 +347,31 @@ int TPBusComm::WaitReply(int timeoutMs)
 bool TPBusComm::SendPacket(int length)
 {
     if (FBroadCast) {
-        int result;
-        if (FMode == tmCOM) {
-            sendSerialFrame(FPacket.data());
-            result = WaitReply(FBroadCastInterval);
-        } else {
-            result = Transact(FPacket.data(), length);
-        }
-        return result >= 0 || fail();
+        if (FMode == tmTCPIP)
+            return exchange(FPacket.data(), length, Awaited::AnyReply) >= 0 || fail();
+        sendSerialFrame(FPacket.data());
+        return WaitReply(FBroadCastInterval) >= 0 || failWith(TFailure::Stopped);
     }
     if (FMode == tmTCPIP)
-        return Transact(FPacket.data(), length) == ResultAcknowledged || fail();
+        return exchange(FPacket.data(), length, Awaited::Acknowledgement) == ResultAcknowledged || fail();
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0) {
             trace({});
             trace("Retry:" + QByteArray::number(attempt));
         }
         sendSerialFrame(FPacket.data());
-        if (WaitReply(FRetryInterval) == ResultAcknowledged)
+        const int result = WaitReply(FRetryInterval);
+        if (result == ResultAcknowledged)
             return true;
         if (attempt >= FRetryCount || stopped())
-            return fail();
+            return failSerial(result, attempt + 1);
     }
 }
 
 bool TPBusComm::RequestData()
 {
     if (FMode == tmTCPIP) {
-        if (Transact(FRequest.data(), ScalePacket::Size) != ResultData)
+        if (exchange(FRequest.data(), ScalePacket::Size, Awaited::DataReply) != ResultData)
             return fail();
         std::memcpy(FPacket.data(), FCollector.buffer().constData(), ScalePacket::Size);
         return true;
@@ -252,7 +384,8 @@ bool TPBusComm::RequestData()
         FChecksumError = false;
         std::memcpy(FPacket.data(), FRequest.data(), ScalePacket::Size);
         sendSerialFrame(FPacket.data());
-        if (WaitReply(FRetryInterval) == ResultData) {
+        const int result = WaitReply(FRetryInterval);
+        if (result == ResultData) {
             const SerialFrame::Decoded decoded = SerialFrame::decode(FCollector.buffer());
             std::memcpy(FPacket.data(), decoded.packet.constData(), ScalePacket::Size);
             if (decoded.checksumOk)
@@ -260,7 +393,7 @@ bool TPBusComm::RequestData()
             FChecksumError = true;
         }
         if (attempt >= FRetryCount || stopped())
-            return fail();
+            return failSerial(result, attempt + 1);
     }
 }
 
@@ -271,6 +404,7 @@ void TPBusComm::OpenLink(bool open, const QByteArray& host, int port)
         FHost = host;
         if (FUdp)
             FUdp->close();
+        FLateReplies = 0;
         if (open)
             clearStopRequest();
         return;
@@ -331,7 +465,7 @@ bool TPBusComm::Connect(qint32 scaleNo)
         sendSerialFrame(p);
         WaitReply(FBroadCastInterval);
         if (stopped())
-            return fail();
+            return failWith(TFailure::Stopped);
         FBroadcastCounter = 0;
         return true;
     }
@@ -345,7 +479,7 @@ bool TPBusComm::Connect(qint32 scaleNo)
         const int result = WaitReply(FRetryInterval);
         if (result == ResultAcknowledged || attempt >= SpeedSearchLastAttempt || stopped()) {
             FSerial->setSpeed(BaudRateTable[FBaudRate]);
-            return result == ResultAcknowledged || fail();
+            return result == ResultAcknowledged || failSerial(result, attempt + 1);
         }
     }
 }

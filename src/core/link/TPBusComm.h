@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 
@@ -13,8 +14,6 @@
 #include <functional>
 #include <memory>
 
-class UdpTransport;
-
 // The link to the scales: one packet in flight, sent over UDP (tmTCPIP) or a serial line (tmCOM),
 // its reply awaited with a time-out and classified, the packet repeated a bounded number of times;
 // and on top of that the session operations (connect, read and write blocks, disconnect, program
@@ -22,6 +21,13 @@ class UdpTransport;
 //
 // A plain sequential object: create it on the thread that uses it; only Abort() may be called
 // from another thread. Every wait is bounded and looks at the stop flags every few milliseconds.
+//
+// Over UDP a reply is taken only from the scale's own address and port, and only when it can be
+// the answer: a data reply has a packet's full length and a matching checksum (otherwise the
+// attempt failed and the packet is repeated, as on the serial line), and a reply of the other
+// kind than the one awaited (an acknowledgement while data is awaited, or the reverse) is a late
+// answer to an earlier packet and is passed over. Replies that repeated sends may still bring
+// are awaited and dropped before the next packet goes out (see FLateReplies).
 class TPBusComm
 {
 public:
@@ -36,6 +42,16 @@ public:
         ResultRefused = -1,
         ResultNoReply = -2,
         ResultAborted = -3,
+    };
+
+    // Why an operation failed, for a message that says so. lastFailure() tells the ones that
+    // return false; an operation that raises LinkError failed at the port, with the error's text.
+    struct TFailure {
+        enum Kind { None, NoAnswer, Refused, PortError, Stopped };
+        Kind kind = None;
+        int tries = 0; // NoAnswer: packets sent
+        int intervalMs = 0; // NoAnswer: how long each was waited for
+        QString detail; // PortError: the port's or socket's own words
     };
 
     // Status of a broadcast list entry after QueryBroadcastResult.
@@ -53,8 +69,9 @@ public:
     static constexpr quint16 DefaultUdpPort = 5001;
     static constexpr std::array<int, 5> BaudRateTable { 9600, 19200, 38400, 57600, 115200 };
 
-    // serialLine replaces the QSerialPort line (tests put a line model between link and port).
-    explicit TPBusComm(std::unique_ptr<SerialLine> serialLine = nullptr);
+    // serialLine replaces the QSerialPort line and datagramLink the UDP socket (tests put a line
+    // model or a scripted scale there).
+    explicit TPBusComm(std::unique_ptr<SerialLine> serialLine = nullptr, std::unique_ptr<DatagramLink> datagramLink = nullptr);
     ~TPBusComm();
     TPBusComm(const TPBusComm&) = delete;
     TPBusComm& operator=(const TPBusComm&) = delete;
@@ -100,7 +117,7 @@ public:
     // flush) is taken back out.
     void setBroadcastCounter(qint32 count) { FBroadcastCounter = count; }
 
-    // Packet layer.
+    // Packet layer. Transact takes a reply of either kind.
     bool SendPacket(int length = 261);
     bool RequestData();
     int Transact(const quint8* buffer, int length);
@@ -124,6 +141,7 @@ public:
     bool stopRequested() const { return FStopRequested.load(); }
     void clearStopRequest() { FStopRequested.store(false); }
     bool checksumError() const { return FChecksumError; }
+    const TFailure& lastFailure() const { return FLastFailure; }
 
     // The trace kept while debugTrace() is non-zero; saved as DEBUG.LOG in the trace folder
     // (the program folder unless set) after every UDP exchange and when the serial port closes.
@@ -136,13 +154,27 @@ public:
     void setSendExceptionHandler(std::function<void(const QString&)> handler) { FOnSendException = std::move(handler); }
 
 private:
+    // What a UDP exchange waits for.
+    enum class Awaited { AnyReply, Acknowledgement, DataReply };
+    // How one send of a UDP exchange ended: answered; a reply came that cannot be taken (too
+    // short, a checksum error, empty); no reply in time; stopped.
+    enum class Attempt { Answered, Rejected, TimedOut, Stopped };
+
     bool stopped() const { return FAborted.load() || FStopRequested.load(); }
     void resetReceiveState();
     void buildPacket(quint8 command, quint16 address, QByteArrayView data);
     void sendSerialFrame(const quint8* packet);
     int classifyReply() const;
     bool fail();
-    UdpTransport& udp();
+    void noteFailure(TFailure::Kind kind, int tries = 0);
+    bool failWith(TFailure::Kind kind, int tries = 0);
+    // The result of a failed serial attempt loop, after attempts + 1 frames.
+    bool failSerial(int lastResult, int tries);
+    DatagramLink& udp();
+    int exchange(const quint8* buffer, int length, Awaited awaited);
+    Attempt awaitReply(DatagramLink& link, Awaited awaited, const Transport::StopCheck& stopCheck);
+    void expectLateReplies(int count);
+    void dropLateReplies(DatagramLink& link, QDeadlineTimer until, const Transport::StopCheck& stopCheck);
     void trace(QByteArrayView line);
     void traceDump(QByteArrayView bytes);
     void saveTrace();
@@ -177,9 +209,18 @@ private:
     std::function<QDateTime()> FClock;
     std::function<void(const QString&)> FOnSendException;
 
-    // Set when an exchange repeated its packet or got no reply: a reply to an earlier send may
-    // still arrive, and must not be taken for the reply to the next packet.
-    bool FUdpMayHoldLateReply = true;
-    std::unique_ptr<UdpTransport> FUdp;
+    TFailure FLastFailure;
+
+    // The scale's replies that the last UDP exchange's sends may still bring (sends that were
+    // not answered), and until when to wait for the first of them before the next packet goes
+    // out to the same scale. A reply taken for an exchange that repeated its packet may be the
+    // answer to an earlier send, so the later sends' replies can still come; they must never be
+    // taken for the answer to the next packet.
+    int FLateReplies = 0;
+    QDeadlineTimer FLateReplyDeadline;
+    QByteArray FUdpHost;
+    int FUdpPort = 0;
+    std::unique_ptr<DatagramLink> FUdp;
+    bool FUdpHandlerSet = false;
     std::unique_ptr<SerialLine> FSerial;
 };

@@ -31,6 +31,29 @@ public:
     virtual void close() = 0;
 };
 
+// Datagrams to one destination, the UDP side of the link. Only the destination's datagrams are
+// received: one from any other address or port is passed over (and told to the ignored-datagram
+// handler), and the wait goes on for what is left of its time.
+class DatagramLink : public Transport
+{
+public:
+    using IgnoredHandler = std::function<void(const QString& sender, qsizetype size)>;
+
+    // Raises LinkError for a host text that is not an IP address.
+    virtual void setDestination(const QByteArray& host, quint16 port) = 0;
+    void setIgnoredHandler(IgnoredHandler handler) { FOnIgnored = std::move(handler); }
+
+protected:
+    void ignored(const QString& sender, qsizetype size) const
+    {
+        if (FOnIgnored)
+            FOnIgnored(sender, size);
+    }
+
+private:
+    IgnoredHandler FOnIgnored;
+};
+
 // A serial line: a Transport that is opened by device name and runs at a chosen speed.
 class SerialLine : public Transport
 {

@@ -68,13 +68,17 @@ Transport::WaitResult UdpTransport::receive(QByteArray& chunk, int timeoutMs, co
         if (stopped())
             return WaitResult::Stopped;
         // The last slice is cut to the time left; with none left, only what is already there counts.
-        const qint64 read = udp.receive(chunk.data(), chunk.size(), static_cast<int>(qMin<qint64>(left, Transport::PollSliceMs)));
+        DatagramSocket::Endpoint sender;
+        const qint64 read = udp.receive(chunk.data(), MaxDatagram, static_cast<int>(qMin<qint64>(left, Transport::PollSliceMs)), &sender);
         if (read >= 0) {
-            chunk.resize(read);
-            return WaitResult::Received;
-        }
-        if (left == 0)
+            if (sender.sameAs(FDestination)) {
+                chunk.resize(read);
+                return WaitResult::Received;
+            }
+            ignored(sender.toString(), read);
+        } else if (left == 0) {
             return WaitResult::TimedOut;
+        }
         left = deadline.remainingTime();
     }
 }

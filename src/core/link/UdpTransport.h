@@ -7,14 +7,14 @@
 #include <QHostAddress>
 
 // Datagrams to one scale: the 261 packet bytes go out as one datagram to the destination, and
-// each datagram received is one chunk (cut to 2048 bytes, far more than the link keeps).
+// each datagram the destination sends back is one chunk (cut to 2048 bytes, far more than the
+// link keeps); datagrams from other senders are passed over.
 // The socket is created on first use. A wait is a receive that blocks for at most one poll
 // slice, so an exchange whose reply comes within it costs one send and one receive.
-class UdpTransport final : public Transport
+class UdpTransport final : public DatagramLink
 {
 public:
-    // Raises LinkError for a host text that is not an IPv4 or IPv6 address.
-    void setDestination(const QByteArray& host, quint16 port);
+    void setDestination(const QByteArray& host, quint16 port) override;
 
     void discardPending() override;
     void send(QByteArrayView bytes) override;

@@ -2,6 +2,7 @@
 
 #include "WorkflowContext.h"
 
+#include "app/LangFormat.h"
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
@@ -26,6 +27,23 @@ QString text(const char* key)
 QString dots(const char* key)
 {
     return GetLangText(key) + QStringLiteral("...");
+}
+
+// The line under "Connect...failed" that says why; none when the user stopped the run.
+QString connectFailureReason(const TPBusComm::TFailure& failure)
+{
+    switch (failure.kind) {
+    case TPBusComm::TFailure::NoAnswer:
+        return LangFormat("sConnectNoAnswer", { QString::number(failure.tries), QString::number(failure.intervalMs) });
+    case TPBusComm::TFailure::Refused:
+        return text("sConnectRefused");
+    case TPBusComm::TFailure::PortError:
+        return LangFormat("sConnectPortError", { failure.detail });
+    case TPBusComm::TFailure::None:
+    case TPBusComm::TFailure::Stopped:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -188,8 +206,22 @@ StatusSink::RowState ScaleWorkflow::visitScale(WorkflowContext& context, const S
         return RowState::Error;
     };
     try {
-        if (!link.Connect(visit.ScaleNo))
-            return fail(dots("sConnect") + text("sError"));
+        bool connected = false;
+        TPBusComm::TFailure connectFailure;
+        try {
+            connected = link.Connect(visit.ScaleNo);
+            if (!connected)
+                connectFailure = link.lastFailure();
+        } catch (const LinkError& error) {
+            connectFailure = { TPBusComm::TFailure::PortError, 0, 0, error.message() };
+        }
+        if (!connected) {
+            const RowState state = fail(dots("sConnect") + text("sError"));
+            const QString reason = connectFailureReason(connectFailure);
+            if (!reason.isEmpty())
+                status.AddLine(reason);
+            return state;
+        }
         if (FOptions.readCapabilities) {
             if (!ReadCapabilities(link, context.capabilities, status, LfzkTableSize(context)))
                 return fail(text("sCommunicateError"));

@@ -97,10 +97,11 @@ struct RunSummary {
 //      the run does not take is marked "S". Otherwise: a line of separatorLength "-", "sDeptment" and the
 //      department, "sLabelScale" and the label-scale name; an address that cannot name a scale
 //      (ScaleTarget) is marked "S" with "sInvalidSerialNo"; then "sSerialNo" and the address,
-//      the start lines, mark "D", "sConnect..." and the connect (failure: "E" and
-//      "sConnect...sError"); the capability read when the options ask (failure: "E" and
-//      "sCommunicateError"); ScaleSteps (failure: "E" and its message, after a quiet disconnect
-//      when the steps refused the scale before writing to it); "sDisconnect..." and the
+//      the start lines, mark "D", "sConnect..." and the connect (failure: "E",
+//      "sConnect...sError" and a line that says why: no answer after so many tries of so many
+//      ms, refused by the scale, or the port's error); the capability read when the options ask
+//      (failure: "E" and "sCommunicateError"); ScaleSteps (failure: "E" and its message, after a
+//      quiet disconnect when the steps refused the scale before writing to it); "sDisconnect..." and the
 //      disconnect (success: "O" and the success text; failure: "E" and "sDisconnect...sError").
 //      An exception out of the steps marks the scale "E" with its message, disconnects quietly
 //      and goes on. After a scale that did not end "O", a stop request ends the loop.

@@ -3,11 +3,25 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
+#include <csignal>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <pthread.h>
+#endif
+
 // DatagramSocket on loopback (127.0.36.x): what a receive hands back for datagrams of each
-// size, that the sender it reports can be answered, and how long a receive waits.
+// size, that the sender it reports can be answered, and how long a receive waits, also when
+// signals keep interrupting it.
 namespace {
+
+std::atomic<int> signalsHandled { 0 };
+
+[[maybe_unused]] void countSignal(int)
+{
+    signalsHandled.fetch_add(1);
+}
 
 constexpr quint16 Port = 5001;
 constexpr qint64 BufferSize = 2048;
@@ -84,6 +98,48 @@ private slots:
         // The system's timer ticks may end a wait up to one tick (at most 10 ms) early.
         QVERIFY2(elapsed >= waitMs - 10, qPrintable(QString::number(elapsed)));
         QVERIFY2(elapsed < waitMs + 1000, qPrintable(QString::number(elapsed)));
+    }
+
+    void signalsDoNotLengthenTheWait()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("signals interrupt socket waits on Unix only");
+#else
+        // A handler without SA_RESTART: every signal ends the blocked receive with EINTR.
+        struct sigaction action {};
+        action.sa_handler = countSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        struct sigaction previous {};
+        QCOMPARE(sigaction(SIGUSR1, &action, &previous), 0);
+        DatagramSocket socket;
+        QVERIFY(socket.bind(QHostAddress(QStringLiteral("127.0.36.5")), Port));
+
+        signalsHandled = 0;
+        std::atomic<bool> receiving { true };
+        const pthread_t receiver = pthread_self();
+        // Every 20 ms, for two seconds at most: a wait that starts again after each signal ends
+        // only when they stop.
+        std::thread interrupter([&] {
+            for (int sent = 0; receiving && sent < 100; ++sent) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (receiving)
+                    pthread_kill(receiver, SIGUSR1);
+            }
+        });
+        char buffer[16];
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 size = socket.receive(buffer, sizeof buffer, 200);
+        const qint64 elapsed = timer.elapsed();
+        receiving = false;
+        interrupter.join();
+        sigaction(SIGUSR1, &previous, nullptr);
+
+        QCOMPARE(size, qint64(-1));
+        QVERIFY2(signalsHandled > 0, "no signal reached the wait");
+        QVERIFY2(elapsed >= 190 && elapsed < 300, qPrintable(QStringLiteral("%1 ms, %2 signals").arg(elapsed).arg(signalsHandled.load())));
+#endif
     }
 
     void datagramEndsTheWaitAtOnce()

@@ -1,10 +1,14 @@
 #include "WorkflowHarness.h"
 
+#include "TestFiles.h"
+
+#include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
 #include "link/LinkError.h"
 #include "link/ScalePacket.h"
 #include "workflow/ScaleWorkflow.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -107,7 +111,7 @@ private slots:
         QTest::addColumn<char>("mark");
         QTest::addColumn<QString>("lastLine");
         QTest::newRow("done") << QByteArray("1001") << true << true << true << 'O' << "sOK";
-        QTest::newRow("no answer to the connect") << QByteArray("1001") << false << true << true << 'E' << "sConnect...sError";
+        QTest::newRow("no answer to the connect") << QByteArray("1001") << false << true << true << 'E' << "sConnectNoAnswer";
         QTest::newRow("own step fails") << QByteArray("1001") << true << false << true << 'E' << "sCommunicateError";
         QTest::newRow("disconnect fails") << QByteArray("1001") << true << true << false << 'E' << "sDisconnect...sError";
         QTest::newRow("serial number of nine digits") << QByteArray("123456789") << true << true << true << 'S' << "sInvalidSerialNo";
@@ -134,6 +138,42 @@ private slots:
         QCOMPARE(workflow.finished.size(), mark == 'S' ? 0 : 1);
         if (mark == 'S')
             QVERIFY(harness.scales->packetsCopy().isEmpty());
+    }
+
+    void connectFailureSaysWhy_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QStringList>("lines");
+        // The speed search sends ten frames, each waited for the harness's 5 ms.
+        QTest::newRow("no answer") << "silent" << QStringList { "sConnect...sError", "no answer: 10 x 5 ms" };
+        QTest::newRow("refused") << "refusing" << QStringList { "sConnect...sError", "refused" };
+        QTest::newRow("port error") << "unplugged" << QStringList { "sConnect...sError", "port: serial port COM2: device removed" };
+        QTest::newRow("stopped by the user: no reason") << "stopped" << QStringList { "sConnect...sError", "sStoppedByUser" };
+    }
+    void connectFailureSaysWhy()
+    {
+        QFETCH(QString, scale);
+        QFETCH(QStringList, lines);
+        QTemporaryDir folder;
+        const QString languageFile = folder.filePath(QStringLiteral("tessra_en.lng"));
+        QVERIFY(writeFile(languageFile, "[Strings]\r\nsConnectNoAnswer=no answer: %1 x %2 ms\r\nsConnectRefused=refused\r\n"
+                                        "sConnectPortError=port: %1\r\n"));
+        setProcessLanguage(std::make_shared<LanguageTable>(languageFile, "_en"));
+        const auto restoreLanguage = qScopeGuard([] { setProcessLanguage(nullptr); });
+
+        WorkflowHarness harness;
+        harness.scales->scales[1001] = { false, true, true, {} };
+        if (scale == QLatin1String("refusing") || scale == QLatin1String("unplugged"))
+            harness.link = std::make_unique<TPBusComm>(std::make_unique<MisbehavingLine>(scale == QLatin1String("unplugged")));
+        if (scale == QLatin1String("stopped"))
+            harness.scales->onPacket = [&harness](const FakeScaleState::Packet&) { harness.stop.request(); };
+        ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), ScaleLoopOptions {});
+        WorkflowContext context = harness.context();
+        harness.stop.attach(harness.link.get());
+        QVERIFY(!workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'E');
+        const QStringList& all = harness.status.lines;
+        QCOMPARE(all.mid(all.indexOf(QStringLiteral("sConnect...")) + 1), lines);
     }
 
     void whichRowsARunTakes_data()
@@ -461,6 +501,32 @@ private slots:
     }
 
 private:
+    // A line whose scale refuses every frame, or whose port fails at the first write.
+    class MisbehavingLine : public FakeScaleLine
+    {
+    public:
+        explicit MisbehavingLine(bool unplugged) : FakeScaleLine(std::make_shared<FakeScaleState>()), FUnplugged(unplugged) {}
+        void send(QByteArrayView) override
+        {
+            if (FUnplugged)
+                throw LinkError(QStringLiteral("serial port COM2: device removed"));
+            FRefusal = QByteArray(1, '\x55');
+        }
+        WaitResult receive(QByteArray& chunk, int, const StopCheck& stopped) override
+        {
+            if (stopped())
+                return WaitResult::Stopped;
+            if (FRefusal.isEmpty())
+                return WaitResult::TimedOut;
+            chunk = std::exchange(FRefusal, QByteArray());
+            return WaitResult::Received;
+        }
+
+    private:
+        bool FUnplugged;
+        QByteArray FRefusal;
+    };
+
     class FailingLine : public FakeScaleLine
     {
     public:
