@@ -27,6 +27,10 @@ struct SimOptions {
     ScaleConfig config;
     QString stateDirectory;
     QString transcriptPath;
+    // The unread account a scale starts with when its state holds none: raw 128-byte records
+    // from a file, then makeSales generated ones.
+    QString salesFile;
+    int makeSales = 0;
     double drop = 0.0;
     double refuse = 0.0;
     double corrupt = 0.0;

@@ -3,6 +3,7 @@
 #include "ScaleDevice.h"
 #include "SerialFrontEnd.h"
 #include "SimOptions.h"
+#include "SimSales.h"
 #include "SimulatedScale.h"
 #include "StateDirectory.h"
 #include "Transcript.h"
@@ -52,7 +53,8 @@ int main(int argc, char* argv[])
         auto node = std::make_unique<Scale>(config, options->seed + static_cast<quint32>(i));
         node->device.setAnswersDefaultNumber(!options->bus());
         const QString state = options->stateDirectoryOf(serialNo);
-        if (!state.isEmpty() && !StateDirectory::load(state, node->device.data(), &error)) {
+        if ((!state.isEmpty() && !StateDirectory::load(state, node->device.data(), &error))
+            || !SimSales::prepare(*options, config, state, node->device.data(), &error)) {
             err << "tessra-scale-sim: " << error << '\n';
             return 1;
         }
