@@ -14,6 +14,18 @@ namespace {
 
 using DateFormat = QByteArray (*)(double);
 
+// The name without blanks around it; a control byte inside it (a TAB, a line end from a damaged
+// record) becomes a space, so every line keeps its thirteen columns.
+QByteArray nameColumn(const QByteArray& name)
+{
+    QByteArray text = TextRules::trimmed(name);
+    for (char& c : text) {
+        if (TextRules::isBlank(c))
+            c = ' ';
+    }
+    return text;
+}
+
 QByteArray line(const TNewAccount& a, int decimals, DateFormat formatDate)
 {
     static const char HexDigits[] = "0123456789ABCDEF";
@@ -27,7 +39,7 @@ QByteArray line(const TNewAccount& a, int decimals, DateFormat formatDate)
     text += '\t';
     text += QByteArray::number(a.lfcode);
     text += '\t';
-    text += TextRules::trimmed(a.PluName);
+    text += nameColumn(a.PluName);
     text += '\t';
     text += DataText::formatFixed(a.UnitPrice, 0, decimals);
     text += '\t';

@@ -91,7 +91,7 @@ void addToDigest(QCryptographicHash& hash, quint32 place, QByteArrayView record)
     hash.addData(record);
 }
 
-constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Sha256;
+constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Blake2b_256;
 
 QByteArray textOf(const SQLite::Column& column)
 {

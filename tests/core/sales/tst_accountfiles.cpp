@@ -65,11 +65,14 @@ private slots:
         QTEST(fields.mid(4, 7).join('\t'), "expected");
     }
 
-    void nameIsTrimmed()
+    // The name loses its blanks around it; a TAB or line end inside it would break the columns.
+    void nameColumn()
     {
         TNewAccount a = apple();
-        a.PluName = "  Kiwi\t ";
-        QCOMPARE(AccountFiles::textLine(a, 2).split('\t').at(3), QByteArray("Kiwi"));
+        a.PluName = "  Kiwi\tgold\r\n1\t ";
+        const QList<QByteArray> fields = AccountFiles::textLine(a, 2).split('\t');
+        QCOMPARE(fields.size(), 13);
+        QCOMPARE(fields.at(3), QByteArray("Kiwi gold  1"));
     }
 
     void appendsBlocksUnderOneHeader()
