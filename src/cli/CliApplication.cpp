@@ -16,6 +16,7 @@
 #include "PingCommand.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
+#include "UploadAccountCommand.h"
 
 #include "app/Startup.h"
 #include "app/StartupReport.h"
@@ -52,6 +53,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<UploadAccountCommand>());
     commands.push_back(std::make_unique<DepartmentsCommand>());
     commands.push_back(std::make_unique<DemoCommand>());
     return commands;
