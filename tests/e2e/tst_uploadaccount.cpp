@@ -31,7 +31,7 @@
 // and when a scale refuses its clear.
 namespace {
 
-struct ScaleSpec {
+struct ShopScale {
     const char* address;
     int serialNo;
     const char* scaleClass;
@@ -43,7 +43,7 @@ struct ScaleSpec {
 const QByteArray Settings = "[Language]\r\nCode=English\r\n";
 
 // The lines salelist.txt should hold for a scale's records, sorted.
-QList<QByteArray> expectedLines(const ScaleSpec& scale, const QList<QByteArray>& records)
+QList<QByteArray> expectedLines(const ShopScale& scale, const QList<QByteArray>& records)
 {
     QList<QByteArray> lines;
     for (const QByteArray& record : records) {
@@ -115,12 +115,12 @@ QList<QByteArray> sorted(QList<QByteArray> lines)
 class Shop
 {
 public:
-    Shop(const QList<ScaleSpec>& scales, int refusedClears = 0) : FScales(scales)
+    Shop(const QList<ShopScale>& scales, int refusedClears = 0) : FScales(scales)
     {
         FHome.write(QStringLiteral("SYSTEM.CFG"), Settings);
         QByteArray list;
         for (qsizetype i = 0; i < scales.size(); ++i) {
-            const ScaleSpec& scale = scales.at(i);
+            const ShopScale& scale = scales.at(i);
             list += scaleListLine(static_cast<int>(i + 1), { .selectionMark = "Y", .address = scale.address });
             ScaleConfig config;
             config.pluClass = QByteArray(scale.scaleClass) == "nolimit" ? ScaleConfig::PluClass::NoLimit : ScaleConfig::PluClass::Plu1024;
@@ -164,7 +164,7 @@ public:
     int packets() const
     {
         int count = 0;
-        for (const ScaleSpec& scale : FScales)
+        for (const ShopScale& scale : FScales)
             count += static_cast<int>(readFile(FDir.filePath(QString::number(scale.serialNo) + QStringLiteral(".log"))).count('\n'));
         return count;
     }
@@ -179,7 +179,7 @@ public:
     const TempHome& homeDir() const { return FHome; }
 
 private:
-    QList<ScaleSpec> FScales;
+    QList<ShopScale> FScales;
     QTemporaryDir FDir;
     TempHome FHome;
     QList<QStringList> FArguments;
@@ -264,7 +264,7 @@ private slots:
     void killedAndRunAgain()
     {
         QFETCH(int, refusedClears);
-        const QList<ScaleSpec> scales { { "127.0.0.2", 2, "nolimit", "LS", 41 }, { "127.0.0.3", 3, "1024", "LB", 37 } };
+        const QList<ShopScale> scales { { "127.0.0.2", 2, "nolimit", "LS", 41 }, { "127.0.0.3", 3, "1024", "LB", 37 } };
         int fullRun = 0;
         {
             Shop shop(scales, refusedClears);
