@@ -6,6 +6,7 @@
 #include "BuildSmallCommand.h"
 #include "Command.h"
 #include "DemoCommand.h"
+#include "DepartmentsCommand.h"
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
@@ -15,6 +16,7 @@
 #include "PingCommand.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
+#include "UploadAccountCommand.h"
 
 #include "app/Startup.h"
 #include "app/StartupReport.h"
@@ -51,6 +53,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<UploadAccountCommand>());
+    commands.push_back(std::make_unique<DepartmentsCommand>());
     commands.push_back(std::make_unique<DemoCommand>());
     return commands;
 }

@@ -18,6 +18,9 @@ struct ScaleConfig {
     int fontType = 0; // 0, 3 or 4
     int nameWidth = 36; // 0 reports none
     int firmware = 5000;
+    // How many account clears (0x84, and the marks that pages were read) the scale refuses before
+    // it carries them out again: a scale whose clear fails.
+    int refusedClears = 0;
 
     // Empty when the capability reply can carry this combination, else why not. A scale of
     // class 1024 or 5120 reports kind "LB" and a no-limit scale "LS" or "LP"; the 5120 reply is a

@@ -20,8 +20,10 @@ struct ScaleData {
     QByteArray functionBlock = QByteArray(256, '\0');
     // The security log page (page 0xFC): byte 103 is 0xA0 + number of entries.
     QByteArray securityLog;
-    // Sale records of 128 bytes, oldest first.
+    // The unread account: sale records of 128 bytes, oldest first. A scale read by page keeps
+    // them two to a page in a ring of pages, from salesFirstPage on (a position in the ring).
     QList<QByteArray> sales;
+    int salesFirstPage = 0;
 
     ScaleData();
     static quint32 blockKey(quint8 command, quint16 address) { return (quint32(command) << 16) | address; }
@@ -42,10 +44,11 @@ public:
         QByteArray packet; // the 261-byte data reply
     };
 
-    // Sale records per page and the two page areas of scales that are read by page.
-    static constexpr quint16 SalesArea1 = 0x2000;
-    static constexpr quint16 SalesArea2 = 0x3000;
-    static constexpr int SalesAreaPages = 512;
+    // The ring of account pages of scales that are read by page, two sale records to a page.
+    // The unread pages run from the first unread one to the ring's end (the first area) and on
+    // from the ring's start (the second area) when they wrap.
+    static constexpr quint16 SalesRingBase = 0x2000;
+    static constexpr int SalesRingPages = 1024;
     static constexpr quint16 SecurityLogPage = 0x00FC;
 
     explicit ScaleDevice(const ScaleConfig& config);
@@ -75,6 +78,8 @@ public:
 
     // The reply to a capability read (page request FF 0F 00), from the configuration.
     QByteArray capabilityData() const;
+    // How many sale records the account holds at most; -1: no limit.
+    static int salesCapacity(const ScaleConfig& config);
 
 private:
     Reply connect(const QByteArray& packet, std::optional<qint32> linkNumber);
@@ -84,7 +89,12 @@ private:
     Reply salesBlock(quint8 command, quint16 address);
     QByteArray page(int bank, quint16 page) const;
     void salePointers(quint16& s1, quint16& e1, quint16& s2, quint16& e2) const;
+    // The page's place among the unread pages (0 for the first unread one); -1 for a page of the
+    // ring that holds nothing unread, -2 for a page outside the ring.
+    int unreadPageIndex(quint16 page) const;
     void markSalesRead(quint16 lastPage);
+    // Whether this clear is one the scale refuses.
+    bool refusesClear();
     bool isMine(QByteArrayView bcd, std::optional<qint32> linkNumber) const;
     void accept(const QByteArray& packet);
     Reply dataReply(quint8 command, quint16 address, const QByteArray& data) const;
@@ -96,6 +106,7 @@ private:
     bool FUpdateMode = false;
     bool FAnswersDefaultNumber = true;
     int FBroadcastCount = 0;
+    int FRefusedClears = 0;
     QByteArray FClock;
     std::function<void(const QByteArray&)> FOnAccepted;
 };

@@ -118,7 +118,7 @@ bool parseFleet(const QString& text, SimOptions& options, QString* error)
 }
 
 // The options that describe a scale, beside the failure modes.
-const char* const ModelOptions[] = { "class", "kind", "message-class", "message-count", "font-type", "name-width", "firmware" };
+const char* const ModelOptions[] = { "class", "kind", "message-class", "message-count", "font-type", "name-width", "firmware", "refuse-clear" };
 
 bool isScaleOption(const QString& name)
 {
@@ -154,6 +154,15 @@ bool applySetting(const SimOptions::ScaleSetting& setting, ScaleConfig& config, 
     }
     if (name == QLatin1String("kind")) {
         config.kind = value.toLatin1();
+        return true;
+    }
+    if (name == QLatin1String("refuse-clear")) {
+        const std::optional<int> number = TextRules::parseInteger(value.toLatin1());
+        if (!number || *number < 0) {
+            *error = QStringLiteral("%1: \"%2\" is not a number of clears").arg(option, value);
+            return false;
+        }
+        config.refusedClears = *number;
         return true;
     }
     if (name == QLatin1String("delay") || name == QLatin1String("drop-limit")) {
@@ -307,6 +316,17 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
             options.stateDirectory = value;
         } else if (option == QLatin1String("--transcript")) {
             options.transcriptPath = value;
+        } else if (option == QLatin1String("--sales")) {
+            options.salesFile = value;
+        } else if (option == QLatin1String("--make-sales")) {
+            const std::optional<int> number = integer(option, value, error);
+            if (!number)
+                return std::nullopt;
+            if (*number < 0) {
+                *error = QStringLiteral("%1 must be 0 or more").arg(option);
+                return std::nullopt;
+            }
+            options.makeSales = *number;
         } else if (option == QLatin1String("--stray-from")) {
             if (!options.strayFrom.setAddress(value)) {
                 *error = QStringLiteral("--stray-from %1: not an IP address").arg(value);
@@ -375,6 +395,7 @@ QString SimOptions::usage()
         "\n"
         "options: [--message-class 0..3] [--message-count N] [--font-type 0|3|4] [--name-width N]\n"
         "         [--firmware N] [--state DIR] [--transcript FILE]\n"
+        "         [--sales FILE] [--make-sales N] [--refuse-clear N]\n"
         "         [--drop P] [--drop-limit K] [--delay MS] [--refuse P] [--corrupt P]\n"
         "         [--corrupt-ack P] [--fake-ack P] [--stray P] [--stray-from ADDR] [--seed N]\n"
         "\n"
@@ -383,6 +404,14 @@ QString SimOptions::usage()
         "the IP address a packet arrives at; a scale of class 1024 or 5120 is kind LB, a no-limit\n"
         "scale LS or LP. --state DIR loads the scale's memory and sales from DIR and saves them there\n"
         "on SIGTERM; --transcript FILE gets one line \"CC AAAAA HEX512\" per accepted packet.\n"
+        "\n"
+        "The scale's unread account (its sale records): --sales FILE loads raw 128-byte records in\n"
+        "the layout the scale's class and customer setting call for, --make-sales N adds N records\n"
+        "of the standard layout sold today (the same --seed gives the same records); both only when\n"
+        "the state directory holds no account yet. A no-limit scale answers the record count and the\n"
+        "blocks of two records and clears them all at 0x84; a 1024 or 5120 scale keeps two records a\n"
+        "page in a ring of 1024 pages from 0x2000 (at most 2048 records), answers the page pointers\n"
+        "and frees the pages marked read. --refuse-clear N refuses the first N clears and marks.\n"
         "\n"
         "A serial bus: --serial DEVICE --serial-no 11,12,13 puts one scale per number on the line\n"
         "(no --udp). Each answers only while it is the connected one, all count the broadcast\n"

@@ -34,6 +34,10 @@ struct SimOptions {
     ScaleConfig config;
     QString stateDirectory;
     QString transcriptPath;
+    // The unread account a scale starts with when its state holds none: raw 128-byte records
+    // from a file, then makeSales generated ones.
+    QString salesFile;
+    int makeSales = 0;
     // Where fake acknowledgements and strays come from (null: each scale's address, another port).
     QHostAddress strayFrom;
     quint32 seed = 1;

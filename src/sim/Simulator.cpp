@@ -3,6 +3,7 @@
 #include "FaultPlan.h"
 #include "ScaleDevice.h"
 #include "SerialFrontEnd.h"
+#include "SimSales.h"
 #include "SimulatedScale.h"
 #include "StateDirectory.h"
 #include "Transcript.h"
@@ -39,11 +40,14 @@ SimulatedScale& Simulator::scale(int scale)
 
 bool Simulator::startScale(const QString& name, int index, QString* error)
 {
-    auto node = std::make_unique<Node>(name, FOptions.configOf(name), FOptions.seed + static_cast<quint32>(index));
+    const ScaleConfig config = FOptions.configOf(name);
+    auto node = std::make_unique<Node>(name, config, FOptions.seed + static_cast<quint32>(index));
     // On a serial bus the default number would name every scale of the line.
     node->device.setAnswersDefaultNumber(!FOptions.bus());
     const QString state = FOptions.stateDirectoryOf(name);
     if (!state.isEmpty() && !StateDirectory::load(state, node->device.data(), error))
+        return false;
+    if (!SimSales::prepare(FOptions, config, state, node->device.data(), error))
         return false;
     const QString transcriptPath = FOptions.transcriptPathOf(name);
     if (!transcriptPath.isEmpty()) {

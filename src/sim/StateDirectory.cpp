@@ -126,6 +126,21 @@ bool load(const QString& directory, ScaleData& data, QString* error)
         data.blocks.insert(it.key(), it.value());
     for (qsizetype offset = 0; offset < sales.size(); offset += SaleSize)
         data.sales.append(sales.mid(offset, SaleSize));
+    QByteArray firstPage;
+    const QString firstPagePath = dir.filePath(QStringLiteral("salespage.txt"));
+    if (!readFile(firstPagePath, firstPage, error))
+        return false;
+    if (!firstPage.isEmpty()) {
+        bool ok = false;
+        const int page = firstPage.trimmed().toInt(&ok);
+        if (!ok || page < 0 || page >= ScaleDevice::SalesRingPages) {
+            *error = QStringLiteral("%1: %2 is not a page of the ring 0..%3")
+                         .arg(firstPagePath, QString::fromLatin1(firstPage.trimmed().left(20)))
+                         .arg(ScaleDevice::SalesRingPages - 1);
+            return false;
+        }
+        data.salesFirstPage = page;
+    }
     return true;
 }
 
@@ -151,7 +166,8 @@ bool save(const QString& directory, const ScaleData& data, QString* error)
         && writeFile(dir.filePath(QStringLiteral("blocks.txt")), blocks, error)
         && writeFile(dir.filePath(QStringLiteral("function.bin")), data.functionBlock, error)
         && writeFile(dir.filePath(QStringLiteral("securitylog.bin")), data.securityLog, error)
-        && writeFile(dir.filePath(QStringLiteral("sales.bin")), sales, error);
+        && writeFile(dir.filePath(QStringLiteral("sales.bin")), sales, error)
+        && writeFile(dir.filePath(QStringLiteral("salespage.txt")), QByteArray::number(data.salesFirstPage) + '\n', error);
 }
 
 } // namespace StateDirectory

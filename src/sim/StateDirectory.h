@@ -9,7 +9,8 @@ struct ScaleData;
 //   blocks.txt       "CC AAAAA HEX512" per block of the other write commands
 //   function.bin     the 256-byte function settings block
 //   securitylog.bin  the 256-byte security log page
-//   sales.bin        the sale records, 128 bytes each, oldest first
+//   sales.bin        the unread sale records, 128 bytes each, oldest first
+//   salespage.txt    the page of the ring that holds the first of them (scales read by page)
 // A missing file keeps what the scale starts with. Errors name the file and line.
 namespace StateDirectory {
 

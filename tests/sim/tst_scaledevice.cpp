@@ -280,26 +280,68 @@ private slots:
         QVERIFY(f.device.data().sales.isEmpty());
     }
 
+    // The account of a scale read by page: two records a page in a ring; marking a page read
+    // frees it and every unread page before it, so the next records start on the page after it.
     void salesReadByPage()
     {
         Fixture f;
         for (int n = 1; n <= 5; ++n)
             f.device.data().sales.append(sale(n));
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8),
-                 le16(0x2000) + le16(0x2002) + le16(0) + le16(0));
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8), le16(0x2000) + le16(0x2002) + le16(0) + le16(0));
         QCOMPARE(dataOf(f.device.handle(pageRequest(0x2001))), sale(3) + sale(4));
         QCOMPARE(dataOf(f.device.handle(pageRequest(0x2002))), sale(5) + QByteArray(128, '\xFF'));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2003))), QByteArray(256, '\xFF'));
         QCOMPARE(int(f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2001))).kind), int(ScaleDevice::Reply::Acknowledge));
         QCOMPARE(f.device.data().sales, QList<QByteArray> { sale(5) });
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(4), le16(0x2000) + le16(0x2000));
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(4), le16(0x2002) + le16(0x2002));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2002))), sale(5) + QByteArray(128, '\xFF'));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2000))), QByteArray(256, '\xFF'));
 
-        f.device.data().sales = QList<QByteArray>(2 * ScaleDevice::SalesAreaPages + 3, sale(9));
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8),
-                 le16(0x2000) + le16(0x2000 + 511) + le16(0x3000) + le16(0x3001));
-        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x3001)));
+        // A mark of a page that holds nothing unread (the page before the first) marks nothing.
+        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2001)));
+        QCOMPARE(f.device.data().sales.size(), 1);
+        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2002)));
         QVERIFY(f.device.data().sales.isEmpty());
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8),
-                 le16(0x2000) + le16(0x1FFF) + le16(0) + le16(0));
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8), le16(0x2003) + le16(0x2002) + le16(0) + le16(0));
+    }
+
+    // Unread pages that run past the ring's end go on from its start: the second area.
+    void salesWrapAroundTheRing()
+    {
+        Fixture f;
+        f.device.data().salesFirstPage = ScaleDevice::SalesRingPages - 2;
+        for (int n = 1; n <= 7; ++n)
+            f.device.data().sales.append(sale(n));
+        const quint16 last = ScaleDevice::SalesRingBase + ScaleDevice::SalesRingPages - 1;
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8), le16(last - 1) + le16(last) + le16(0x2000) + le16(0x2001));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(last))), sale(3) + sale(4));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2001))), sale(7) + QByteArray(128, '\xFF'));
+        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2000)));
+        QCOMPARE(f.device.data().sales, QList<QByteArray> { sale(7) });
+        QCOMPARE(f.device.data().salesFirstPage, 1);
+    }
+
+    // A scale that refuses its first clears keeps its account until a clear goes through.
+    void refusedClears_data()
+    {
+        QTest::addColumn<int>("pluClass");
+        QTest::addColumn<QByteArray>("clear");
+        QTest::newRow("no limit, 0x84") << int(ScaleConfig::PluClass::NoLimit) << ScalePacket::build(0x84, 0);
+        QTest::newRow("by page, mark read") << int(ScaleConfig::PluClass::Plu1024) << ScalePacket::build(0x0E, 0x17, le16(0x2000));
+    }
+    void refusedClears()
+    {
+        QFETCH(int, pluClass);
+        QFETCH(QByteArray, clear);
+        ScaleConfig c = config(static_cast<ScaleConfig::PluClass>(pluClass), pluClass == int(ScaleConfig::PluClass::NoLimit) ? "LS" : "LB");
+        c.refusedClears = 2;
+        Fixture f(c);
+        f.device.data().sales = { sale(1), sale(2) };
+        QCOMPARE(int(f.device.handle(clear).kind), int(ScaleDevice::Reply::Refusal));
+        QCOMPARE(int(f.device.handle(clear).kind), int(ScaleDevice::Reply::Refusal));
+        QCOMPARE(f.device.data().sales.size(), 2);
+        QCOMPARE(int(f.device.handle(clear).kind), int(ScaleDevice::Reply::Acknowledge));
+        QVERIFY(f.device.data().sales.isEmpty());
     }
 
     void securityLogPage()
@@ -377,6 +419,7 @@ private slots:
         saved.functionBlock = QByteArray(256, '\x56');
         saved.securityLog = QByteArray(256, '\x78');
         saved.sales = { sale(1), sale(2) };
+        saved.salesFirstPage = 77;
         QString error;
         QVERIFY2(StateDirectory::save(dir.path(), saved, &error), qPrintable(error));
         ScaleData loaded;
@@ -386,6 +429,7 @@ private slots:
         QCOMPARE(loaded.functionBlock, saved.functionBlock);
         QCOMPARE(loaded.securityLog, saved.securityLog);
         QCOMPARE(loaded.sales, saved.sales);
+        QCOMPARE(loaded.salesFirstPage, 77);
     }
 
     void stateDirectoryErrorsNameFileAndLine_data()
@@ -399,6 +443,7 @@ private slots:
         QTest::newRow("missing command") << "blocks.txt" << good << "blocks.txt, line 1";
         QTest::newRow("sales not whole records") << "sales.bin" << QByteArray(130, '\0') << "sales.bin: 130 bytes";
         QTest::newRow("function block size") << "function.bin" << QByteArray(10, '\0') << "function.bin: 10 bytes";
+        QTest::newRow("sales page outside the ring") << "salespage.txt" << QByteArray("1024\n") << "salespage.txt: 1024";
     }
     void stateDirectoryErrorsNameFileAndLine()
     {
