@@ -248,6 +248,11 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
             if (!(number = integer(option, value, error)))
                 return std::nullopt;
             options.config.firmware = *number;
+        } else if (option == QLatin1String("--function")) {
+            const std::optional<QByteArray> block = ScaleConfig::readFunctionFile(value, error);
+            if (!block)
+                return std::nullopt;
+            options.config.functionBlock = *block;
         } else if (option == QLatin1String("--state")) {
             options.stateDirectory = value;
         } else if (option == QLatin1String("--transcript")) {
@@ -299,7 +304,7 @@ QString SimOptions::usage()
         "usage: tessra-scale-sim --udp ADDR:PORT [--udp ADDR:PORT ...] [--serial DEVICE]\n"
         "         --serial-no N[,N...] --class 1024|5120|nolimit --kind LS|LP|LB\n"
         "         [--message-class 0..3] [--message-count N] [--font-type 0|3|4] [--name-width N]\n"
-        "         [--firmware N] [--state DIR] [--transcript FILE]\n"
+        "         [--firmware N] [--function FILE] [--state DIR] [--transcript FILE]\n"
         "         [--drop P[@N]] [--drop-limit K[@N]] [--delay MS[@N]] [--refuse P[@N]] [--corrupt P[@N]]\n"
         "         [--corrupt-ack P[@N]] [--fake-ack P[@N]] [--stray P[@N]] [--stray-from ADDR] [--seed N]\n"
         "\n"
@@ -308,6 +313,8 @@ QString SimOptions::usage()
         "the IP address a packet arrives at; a scale of class 1024 or 5120 is kind LB, a no-limit\n"
         "scale LS or LP. --state DIR loads the scale's memory and sales from DIR and saves them there\n"
         "on SIGTERM; --transcript FILE gets one line \"CC AAAAA HEX512\" per accepted packet.\n"
+        "--function FILE: the function settings block the scale starts with (256 bytes, or a\n"
+        "FUNCTION.USR); without it, the block of settings never changed.\n"
         "\n"
         "A serial bus: --serial DEVICE --serial-no 11,12,13 puts one scale per number on the line\n"
         "(the model options apply to all; no --udp). Each answers only while it is the connected\n"
