@@ -144,6 +144,7 @@ TFrmOtherBarCodeSet::TFrmOtherBarCodeSet(QWidget* parent) : QDialog(parent)
     FGrid->setHorizontalHeaderItem(OffsetColumn,
                                    headerItem("cxGrid1DBTableView1QtyWeightoff", QStringLiteral("Weight/quantity decimals")));
     FGrid->verticalHeader()->hide();
+    FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     FGrid->horizontalHeader()->setSectionResizeMode(FormatColumn, QHeaderView::Stretch);
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
@@ -157,7 +158,7 @@ TFrmOtherBarCodeSet::TFrmOtherBarCodeSet(QWidget* parent) : QDialog(parent)
             FGrid->setItem(row, column, item);
         }
     }
-    FGrid->setMinimumWidth(620);
+    FGrid->setMinimumWidth(720);
     FGrid->setMinimumHeight(FGrid->verticalHeader()->defaultSectionSize() * ExtendedBarcodes::Count
                             + FGrid->horizontalHeader()->sizeHint().height() + 4);
 

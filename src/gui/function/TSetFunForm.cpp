@@ -14,6 +14,7 @@
 #include "function/FunctionEditor.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -68,20 +69,6 @@ QString barcodeLengthMessage()
 BarcodeElementTable elementTable()
 {
     return BarcodeElementTable::fromSettings(systemSettings());
-}
-
-// A row of the grid: caption and control in one of kPairsPerRow column pairs.
-void addPair(QGridLayout* grid, int index, QWidget* caption, QWidget* control)
-{
-    const int row = index / kPairsPerRow;
-    const int column = 2 * (index % kPairsPerRow);
-    grid->addWidget(caption, row, column);
-    grid->addWidget(control, row, column + 1);
-}
-
-void addToGrid(QGridLayout* grid, int index, int perRow, QWidget* widget)
-{
-    grid->addWidget(widget, index / perRow, index % perRow);
 }
 
 struct CheckText {
@@ -195,7 +182,29 @@ TSetFunForm::TSetFunForm(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     FExtended = new TFrmOtherBarCodeSet(this);
+    reflow();
     ApplyLanguage(this);
+}
+
+void TSetFunForm::reflow()
+{
+    for (const Flow& flow : std::as_const(FFlows)) {
+        for (const QList<QWidget*>& cell : flow.cells) {
+            for (QWidget* widget : cell)
+                flow.grid->removeWidget(widget);
+        }
+        int index = 0;
+        for (const QList<QWidget*>& cell : flow.cells) {
+            if (cell.last()->isHidden())
+                continue;
+            const int row = index / flow.perRow;
+            const int column = static_cast<int>(cell.size()) * (index % flow.perRow);
+            for (qsizetype i = 0; i < cell.size(); ++i)
+                flow.grid->addWidget(cell[i], row, column + static_cast<int>(i));
+            ++index;
+        }
+        flow.grid->parentWidget()->updateGeometry();
+    }
 }
 
 QLabel* TSetFunForm::caption(QWidget* parent, const char* key, const char* name, int text, const char* english)
@@ -281,15 +290,14 @@ QLineEdit* TSetFunForm::passwordField(QWidget* parent, const char* key, const ch
 void TSetFunForm::createBasic(QWidget* group)
 {
     auto* layout = new QVBoxLayout(group);
-    auto* values = new QGridLayout;
-    layout->addLayout(values);
-    int pair = 0;
+    Flow values { new QGridLayout, kPairsPerRow, {} };
+    layout->addLayout(values.grid);
     const auto number = [&](const char* key, const char* name, const char* captionName, int text, const char* english) {
-        addPair(values, pair++, caption(group, key, captionName, text, english), numberBox(group, key, name));
+        values.cells.append({ caption(group, key, captionName, text, english), numberBox(group, key, name) });
     };
     const auto choice = [&](const char* key, const char* name, const char* captionName, int text, const char* english,
                             const QStringList& items) {
-        addPair(values, pair++, caption(group, key, captionName, text, english), choiceBox(group, key, name, items));
+        values.cells.append({ caption(group, key, captionName, text, english), choiceBox(group, key, name, items) });
     };
     number("Package torlance", "spedtTolerance", "lblTolerance", 6, "Package torlance:");
     choice("Date format", "cbDateFormat", "lblDateFormat", 7, "Date format:",
@@ -327,15 +335,17 @@ void TSetFunForm::createBasic(QWidget* group)
     static_cast<QSpinBox*>(control("Number of copies"))->setToolTip(QStringLiteral("0: Off\r\n1..100: copies"));
     static_cast<QSpinBox*>(control("Tick Align"))->setToolTip(QStringLiteral("0:Left \r\n1:Middle \r\n2:Right"));
 
-    auto* checks = new QGridLayout;
-    layout->addLayout(checks);
-    int index = 0;
+    FFlows.append(values);
+
+    Flow checks { new QGridLayout, kChecksPerRow, {} };
+    layout->addLayout(checks.grid);
     for (const CheckText& check : kBasicChecks) {
         auto* box = named<QCheckBox>(group, check.name,
                                      check.text >= 0 ? functionText(check.text, check.english) : QString::fromUtf8(check.english));
         bindCheck(box, check.key);
-        addToGrid(checks, index++, kChecksPerRow, box);
+        checks.cells.append({ box });
     }
+    FFlows.append(checks);
 
     auto* powerOn = new QHBoxLayout;
     layout->addLayout(powerOn);
@@ -375,42 +385,42 @@ void TSetFunForm::createBasic(QWidget* group)
     follow(enableLabel, { "All weight LabelType", "All PCS LabelType" });
 
     // The system option boxes show the captions the language file gives them.
-    auto* options = new QGridLayout;
-    layout->addLayout(options);
-    index = 0;
+    Flow options { new QGridLayout, kChecksPerRow, {} };
+    layout->addLayout(options.grid);
     for (const QByteArray& key : FunctionBindings::optionBoxKeys()) {
         auto* box = named<QCheckBox>(group, key.constData());
         box->setText(CodePage::toText(systemSettings().Language
                                           ? systemSettings().Language->rawText("SetFunForm", key + ".Caption", {})
                                           : QByteArray()));
         bindCheck(box, FunctionBindings::find(key)->key);
-        addToGrid(options, index++, kChecksPerRow, box);
+        options.cells.append({ box });
     }
+    FFlows.append(options);
 }
 
 void TSetFunForm::createAdvanced(QWidget* group)
 {
-    auto* values = new QGridLayout(group);
-    int pair = 0;
+    Flow values { new QGridLayout(group), kPairsPerRow, {} };
     const auto number = [&](const char* key, const char* name, const char* captionName, int text, const char* english) {
-        addPair(values, pair++, caption(group, key, captionName, text, english), numberBox(group, key, name));
+        values.cells.append({ caption(group, key, captionName, text, english), numberBox(group, key, name) });
     };
     number("Align", "spedtAlign", "lblAlign", 46, "Align paper:");
     number("Print speed", "spedtSpeed", "lblSpeed", 47, "Print speed:");
-    addPair(values, pair++, caption(group, "Print direction", "lblDirection", 48, "Print direction:"),
-            choiceBox(group, "Print direction", "cbDirection",
-                      { QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°") }));
+    values.cells.append({ caption(group, "Print direction", "lblDirection", 48, "Print direction:"),
+                          choiceBox(group, "Print direction", "cbDirection",
+                                    { QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°") }) });
     number("Horizontal offset", "spedtOffset", "lblOffset", 49, "Horizontal Offset:");
-    addPair(values, pair++, caption(group, "Account type", "lblAccountType", 50, "Account type:"),
-            choiceBox(group, "Account type", "cbAccountType",
-                      listItems("sAccountTypes", { QStringLiteral("Total price"), QStringLiteral("Total weight"), QStringLiteral("Piece") })));
+    values.cells.append({ caption(group, "Account type", "lblAccountType", 50, "Account type:"),
+                          choiceBox(group, "Account type", "cbAccountType",
+                                    listItems("sAccountTypes",
+                                              { QStringLiteral("Total price"), QStringLiteral("Total weight"), QStringLiteral("Piece") })) });
     number("Back step", "spedtBackStep", "lblBackStep", 51, "Back step:");
-    values->setColumnStretch(2 * kPairsPerRow, 1);
+    FFlows.append(values);
 }
 
 void TSetFunForm::createWeightUnits(QWidget* group)
 {
-    auto* grid = new QGridLayout(group);
+    Flow units { new QGridLayout(group), kUnitsPerRow, {} };
     for (int bit = 0; bit < FunctionBindings::UnitCount; ++bit) {
         const QByteArray name = "chkUnit" + QByteArray::number(bit);
         FUnits[bit] = named<QCheckBox>(group, name.constData(), QString::fromLatin1(FunctionBindings::unitName(bit)));
@@ -420,8 +430,9 @@ void TSetFunForm::createWeightUnits(QWidget* group)
             const int units = FPage.number(FunctionBindings::WeightUnitKey);
             FPage.setNumber(FunctionBindings::WeightUnitKey, on ? units | (1 << bit) : units & ~(1 << bit));
         });
-        addToGrid(grid, bit, kUnitsPerRow, FUnits[bit]);
+        units.cells.append({ FUnits[bit] });
     }
+    FFlows.append(units);
 }
 
 void TSetFunForm::createBarcode(QWidget* group)
@@ -535,6 +546,8 @@ void TSetFunForm::fitInto(const QRect& available)
 {
     // Room for the title bar and the frame the window system adds.
     constexpr int kFrame = 48;
+    // Controls hidden or shown since the last event loop pass count.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QWidget* page = FScroll->widget();
     const QMargins margins = layout()->contentsMargins();
     const int width = page->sizeHint().width() + FScroll->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
@@ -552,6 +565,7 @@ void TSetFunForm::applyRules()
     }
     for (int bit = 0; bit < FunctionBindings::UnitCount; ++bit)
         FUnits[bit]->setVisible((FRules->hiddenUnits() & (1 << bit)) == 0);
+    reflow();
     const QList<int> offered = CustomBarcodeEditing::offeredIds(elementTable(), FRules->offersConstantII());
     const BarcodeElementTable table = elementTable();
     FFilling = true;

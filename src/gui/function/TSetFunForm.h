@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -98,8 +99,18 @@ private:
     void showDetails();
     void barcodeChanged();
     void applyRules();
+    // Puts the shown cells of every grid next to each other, so hidden controls leave no gaps.
+    void reflow();
+
+    // A grid of cells (a caption and its control, or one check box) laid out perRow to a row.
+    struct Flow {
+        QGridLayout* grid = nullptr;
+        int perRow = 1;
+        QList<QList<QWidget*>> cells;
+    };
 
     FunctionPage FPage;
+    QList<Flow> FFlows;
     std::optional<FunctionPageRules> FRules;
     bool FKeepSameSetting = true;
     bool FFilling = false; // controls are being set from the page
