@@ -97,7 +97,7 @@ bool save(QWidget* window, const QString& path)
     return true;
 }
 
-// The set-function window scrolled to three of its groups, with a custom barcode chosen as an
+// The set-function window scrolled to its first group and to its end, with a custom barcode chosen as an
 // operator would, and the extended custom barcodes of a shop.
 bool saveFunctionPictures(TSetFunForm* form, const QDir& output)
 {
@@ -122,7 +122,7 @@ bool saveFunctionPictures(TSetFunForm* form, const QDir& output)
     const struct {
         int group;
         const char* file;
-    } pictures[] = { { 0, "setfun-basic.png" }, { 1, "setfun-advanced.png" }, { 3, "setfun-barcode.png" } };
+    } pictures[] = { { 0, "setfun-basic.png" }, { 3, "setfun-barcode.png" } };
     for (const auto& picture : pictures) {
         QScrollArea* scroll = form->scrollArea();
         scroll->verticalScrollBar()->setValue(form->group(picture.group)->mapTo(scroll->widget(), QPoint(0, 0)).y());
