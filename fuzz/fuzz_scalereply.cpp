@@ -60,6 +60,7 @@ public:
     void SetRowState(int, RowState) override {}
     void ShowCount(const QString&, int, int) override {}
     void AddRunFooter(const QString&) override {}
+    void EndScale(int, RowState, bool) override {}
     bool WriteDayLog() override { return true; }
     bool AddDayLogLine(const QString&) override { return true; }
     QStringList Lines() const override { return FLines; }

@@ -10,6 +10,7 @@
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
+#include "FunctionSetCommands.h"
 #include "ImportCommand.h"
 #include "InitCommand.h"
 #include "LangCommand.h"
@@ -42,6 +43,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<LangCommand>());
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
+    commands.push_back(std::make_unique<FunctionSetCommand>());
+    commands.push_back(std::make_unique<BuildBarcodesCommand>());
     commands.push_back(std::make_unique<PingCommand>());
     commands.push_back(std::make_unique<BuildPluCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());

@@ -1,13 +1,14 @@
 #include "ScaleDevice.h"
 
-#include "link/ScalePacket.h"
+#include "function/FunctionBlock.h"
+#include "link/ProgramUpdate.h"
 #include "link/ScaleCommands.h"
 #include "link/ScaleNumber.h"
+#include "link/ScalePacket.h"
 
 namespace {
 
 constexpr quint8 LastMemoryCommand = 0x0D;
-constexpr quint8 ReadFunctionCommand = 0x6C;
 constexpr quint8 FactoryFunctionCommand = 0x54;
 constexpr quint8 ClearSalesCommand = 0x84;
 constexpr quint8 SalesBlockLP = 0x85;
@@ -48,7 +49,10 @@ ScaleData::ScaleData() : securityLog(256, '\xFF')
     securityLog[103] = static_cast<char>(0xA0);
 }
 
-ScaleDevice::ScaleDevice(const ScaleConfig& config) : FConfig(config), FRefusedClears(config.refusedClears), FClock(6, '\0') {}
+ScaleDevice::ScaleDevice(const ScaleConfig& config) : FConfig(config), FRefusedClears(config.refusedClears), FClock(6, '\0')
+{
+    FData.functionBlock = config.functionBlock.isEmpty() ? FunctionBlock::defaultBlock() : config.functionBlock;
+}
 
 int ScaleDevice::salesCapacity(const ScaleConfig& config)
 {
@@ -149,8 +153,11 @@ ScaleDevice::Reply ScaleDevice::inSession(quint8 command, quint16 address, const
         return control(address, data);
     case ProgramCommand:
         return program(address, data);
-    case ReadFunctionCommand:
+    case ReadFunctionsCommand:
         return dataReply(command, address, FData.functionBlock);
+    case FactoryParametersCommand:
+        FData.factoryParameters = data;
+        return acknowledge();
     case FactoryFunctionCommand:
         if (address == WriteFunctions) {
             FData.functionBlock = data;
@@ -249,22 +256,27 @@ ScaleDevice::Reply ScaleDevice::control(quint16 address, const QByteArray& data)
 
 ScaleDevice::Reply ScaleDevice::program(quint16 address, const QByteArray& data)
 {
-    if (address == 0) {
-        // The scale restarts into its loader: the PC connects again before sending pages.
+    if (address == ProgramUpdate::EnterAddress) {
+        // The scale restarts into its loader: the PC connects again before sending pages. An
+        // update stopped half-way is taken up again where it was.
         if (!FUpdateMode) {
             FUpdateMode = true;
             FConnected = false;
+            FData.programPages.clear();
         }
         return acknowledge();
     }
-    if (address == 1) {
-        FUpdateMode = false;
+    if (address == ProgramUpdate::LeaveAddress) {
+        if (FUpdateMode) {
+            FUpdateMode = false;
+            ++FData.restarts;
+        }
         FConnected = false;
         return acknowledge();
     }
-    if (!FUpdateMode)
+    if (!FUpdateMode || address < ProgramUpdate::FirstPage)
         return refusal();
-    FData.blocks.insert(ScaleData::blockKey(ProgramCommand, address), data);
+    FData.programPages.insert(address, data);
     return acknowledge();
 }
 

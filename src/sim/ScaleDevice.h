@@ -15,9 +15,17 @@ struct ScaleData {
     // Blocks of 256 bytes written by the memory-map commands (0x00..0x0D): PLU records,
     // messages, fonts, label formats...; page reads and range clears work on them.
     QMap<quint16, QByteArray> memory;
-    // Blocks of every other write command, by (command << 16 | address).
+    // Blocks of every other write command, by (command << 16 | address): the extended custom
+    // barcodes (commands 90 and 91), price updates...
     QMap<quint32, QByteArray> blocks;
+    // The function settings block: what command 0x6C reads and FUNCTION.USR writes.
     QByteArray functionBlock = QByteArray(256, '\0');
+    // The factory parameter block (command 0x50); empty until one is written.
+    QByteArray factoryParameters;
+    // The firmware pages written in program update mode, by page number (32 on).
+    QMap<quint16, QByteArray> programPages;
+    // How many times the scale restarted after leaving update mode.
+    int restarts = 0;
     // The security log page (page 0xFC): byte 103 is 0xA0 + number of entries.
     QByteArray securityLog;
     // The unread account: sale records of 128 bytes, oldest first. A scale read by page keeps
@@ -30,6 +38,11 @@ struct ScaleData {
 };
 
 // A label scale as a pure state machine: one packet in, at most one reply out, no I/O.
+//
+// A fresh scale holds the function block of its configuration (the defaults when none is given).
+// Program update: entering update mode restarts the scale into its loader (the PC connects again;
+// a second enter in update mode only acknowledges), pages from 32 on are kept, pages of the
+// loader (below 32) and pages outside update mode are refused, and leaving restarts the scale.
 //
 // It answers connects whose scale number (packed BCD) is its serial number, the default number
 // 1234 or the number of the link address the packet came in on; it joins broadcasts (scale

@@ -118,7 +118,8 @@ bool parseFleet(const QString& text, SimOptions& options, QString* error)
 }
 
 // The options that describe a scale, beside the failure modes.
-const char* const ModelOptions[] = { "class", "kind", "message-class", "message-count", "font-type", "name-width", "firmware", "refuse-clear" };
+const char* const ModelOptions[] = { "class",    "kind",     "message-class", "message-count", "font-type",
+                                      "name-width", "firmware", "function",      "refuse-clear" };
 
 bool isScaleOption(const QString& name)
 {
@@ -154,6 +155,13 @@ bool applySetting(const SimOptions::ScaleSetting& setting, ScaleConfig& config, 
     }
     if (name == QLatin1String("kind")) {
         config.kind = value.toLatin1();
+        return true;
+    }
+    if (name == QLatin1String("function")) {
+        const std::optional<QByteArray> block = ScaleConfig::readFunctionFile(value, error);
+        if (!block)
+            return false;
+        config.functionBlock = *block;
         return true;
     }
     if (name == QLatin1String("refuse-clear")) {
@@ -394,7 +402,7 @@ QString SimOptions::usage()
         "       tessra-scale-sim --fleet FIRST-LAST --class 1024|5120|nolimit --kind LS|LP|LB [OPTIONS]\n"
         "\n"
         "options: [--message-class 0..3] [--message-count N] [--font-type 0|3|4] [--name-width N]\n"
-        "         [--firmware N] [--state DIR] [--transcript FILE]\n"
+        "         [--firmware N] [--function FILE] [--state DIR] [--transcript FILE]\n"
         "         [--sales FILE] [--make-sales N] [--refuse-clear N]\n"
         "         [--drop P] [--drop-limit K] [--delay MS] [--refuse P] [--corrupt P]\n"
         "         [--corrupt-ack P] [--fake-ack P] [--stray P] [--stray-from ADDR] [--seed N]\n"
@@ -404,6 +412,9 @@ QString SimOptions::usage()
         "the IP address a packet arrives at; a scale of class 1024 or 5120 is kind LB, a no-limit\n"
         "scale LS or LP. --state DIR loads the scale's memory and sales from DIR and saves them there\n"
         "on SIGTERM; --transcript FILE gets one line \"CC AAAAA HEX512\" per accepted packet.\n"
+        "--function FILE: the function settings block the scale starts with (256 bytes, or a\n"
+        "FUNCTION.USR); without it, the block of settings never changed. A function.bin in the\n"
+        "state directory is the block the scale was left with, and wins.\n"
         "\n"
         "The scale's unread account (its sale records): --sales FILE loads raw 128-byte records in\n"
         "the layout the scale's class and customer setting call for, --make-sales N adds N records\n"
