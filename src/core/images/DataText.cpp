@@ -44,6 +44,15 @@ QByteArray readFile(const QString& path)
     return std::move(*text);
 }
 
+QByteArray text(const QByteArray& bytes, const QString& path)
+{
+    FileRead::Problem problem;
+    std::optional<QByteArray> decoded = FileRead::decodeText(bytes, &problem);
+    if (!decoded)
+        throw ImageBuildError(path, problem.line, problem.key, problem.detail.toUtf8());
+    return std::move(*decoded);
+}
+
 QByteArrayList readLines(const QString& path)
 {
     return splitLines(readFile(path));

@@ -3,8 +3,6 @@
 #include "DataText.h"
 #include "ImageFile.h"
 
-#include "config/TextRules.h"
-
 TCRfPLU::TCRfPLU(const ImageSettings& settings, const TRebatefile& rebates)
     : FSettings(settings)
     , FRebates(rebates)
@@ -13,11 +11,16 @@ TCRfPLU::TCRfPLU(const ImageSettings& settings, const TRebatefile& rebates)
 
 void TCRfPLU::load(const QString& path)
 {
+    loadText(DataText::readFile(path));
+}
+
+void TCRfPLU::loadText(QByteArrayView text)
+{
     FLines.clear();
-    for (QByteArray& line : DataText::readLines(path)) {
-        if (!TextRules::trimmed(line).isEmpty())
-            FLines.append(std::move(line));
-    }
+    DataText::forEachLine(text, [this](QByteArrayView line, qint64) {
+        if (!DataText::trimmedView(line).isEmpty())
+            FLines.append(line.toByteArray());
+    });
 }
 
 const TPLUInfo* TCRfPLU::parse(qsizetype i)
@@ -29,7 +32,7 @@ const TPLUInfo* TCRfPLU::parse(qsizetype i)
     return &FInfo;
 }
 
-void TCRfPLU::writeMessageFile(const QString& path)
+QByteArrayList TCRfPLU::messageLines()
 {
     QByteArrayList lines;
     lines.reserve(FLines.size() * TPLUInfo::MessageLinesPerPlu);
@@ -42,5 +45,10 @@ void TCRfPLU::writeMessageFile(const QString& path)
                 lines.append(QByteArray());
         }
     }
-    ImageFile::save(path, DataText::joinLines(lines));
+    return lines;
+}
+
+void TCRfPLU::writeMessageFile(const QString& path)
+{
+    ImageFile::save(path, DataText::joinLines(messageLines()));
 }

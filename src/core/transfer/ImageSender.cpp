@@ -2,12 +2,8 @@
 
 #include "ImageTable.h"
 
-#include "config/FileRead.h"
 #include "link/TPBusComm.h"
 #include "status/StatusSink.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -28,12 +24,11 @@ bool allBytes(const QByteArray& data, char value)
 
 } // namespace
 
-ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, QString programFolder,
-                         StatusSink* status)
+ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, ImageSet images, StatusSink* status)
     : FLink(link)
     , FScale(scale)
     , FMap(map)
-    , FProgramFolder(std::move(programFolder))
+    , FImages(std::move(images))
     , FStatus(status)
 {
 }
@@ -70,7 +65,7 @@ bool ImageSender::skipsForScale(int index) const
 
 bool ImageSender::sends(int index) const
 {
-    return ImageTable::entry(index) && !skipsForScale(index) && QFileInfo(ImageTable::filePath(FProgramFolder, index)).size() > 0;
+    return ImageTable::entry(index) && !skipsForScale(index) && (!FImages.bytes(index).isEmpty() || !FImages.problem(index).isEmpty());
 }
 
 ImageSender::Result ImageSender::sendImage(int index)
@@ -79,22 +74,17 @@ ImageSender::Result ImageSender::sendImage(int index)
     const std::optional<ImageTable::Entry> image = ImageTable::entry(index);
     if (!image || skipsForScale(index))
         return result;
-    const QString path = ImageTable::filePath(FProgramFolder, index);
-    FileRead::Problem problem;
-    const std::optional<QByteArray> read = FileRead::read(path, FileRead::ImageLimit, &problem);
-    if (!read) {
-        if (problem.missing())
-            return result;
+    if (!FImages.problem(index).isEmpty()) {
         result.Ok = false;
-        result.Problem = problem.message(path);
+        result.Problem = FImages.problem(index);
         return result;
     }
-    const QByteArray& bytes = *read;
+    const QByteArray& bytes = FImages.bytes(index);
     if (bytes.isEmpty())
         return result;
     if (image->records() && bytes.size() % ImageTable::RecordSize != 0) {
         result.Problem = QStringLiteral("%1: %2 bytes is not a whole number of %3-byte records; not sent")
-                             .arg(QDir::toNativeSeparators(path))
+                             .arg(QLatin1String(image->fileName))
                              .arg(bytes.size())
                              .arg(ImageTable::RecordSize);
         return result;
