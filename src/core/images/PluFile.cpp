@@ -69,10 +69,15 @@ Converted fromTxt(const PluSources& sources, const ImageSettings& settings)
 
 } // namespace
 
+qsizetype encodedSize(qsizetype pluCount)
+{
+    return 8 + pluCount * TPlu::Size + InfoBlocks::Count * InfoBlocks::BlockSize;
+}
+
 QByteArray encode(const QList<TPlu>& plus, const InfoBlocks::Blocks& info)
 {
     QByteArray out;
-    out.reserve(8 + plus.size() * TPlu::Size + InfoBlocks::Count * InfoBlocks::BlockSize);
+    out.reserve(encodedSize(plus.size()));
     out.append("PL");
     appendUInt16(out, Version);
     appendUInt16(out, 0);
@@ -166,7 +171,6 @@ Converted convert(const PluSources& sources, const ImageSettings& settings, cons
         throw ImageBuildError(sources.info.path(), sources.info.problem().line, sources.info.problem().key,
                               sources.info.problem().detail.toUtf8());
     converted.pluPath = SiblingFile::withExtension(path, QStringLiteral("PLU"));
-    converted.pluFile = encode(converted.content.plus, converted.content.info);
     return converted;
 }
 
@@ -174,7 +178,7 @@ void Converted::save() const
 {
     if (messageLines)
         ImageFile::save(messagePath, messageFile);
-    ImageFile::save(pluPath, pluFile);
+    ImageFile::save(pluPath, pluFile());
 }
 
 QString convertText(const QString& textPath, const ImageSettings& settings, const ImageTarget& target)

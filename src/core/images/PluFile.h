@@ -29,6 +29,8 @@ constexpr int Version = 251;
 constexpr int MaxPlus = 65535;
 
 QByteArray encode(const QList<TPlu>& plus, const InfoBlocks::Blocks& info);
+// The size of that file.
+qsizetype encodedSize(qsizetype pluCount);
 
 // Reads the whole file. A file of another version returns only its version. Throws
 // ImageBuildError when the file cannot be read, does not start with "PL" or ends before the
@@ -46,10 +48,12 @@ QList<TPlu> parseTxp(QByteArrayView text, const QString& path, const ImageSettin
 struct Converted {
     PluFileContent content;
     QString pluPath;
-    QByteArray pluFile;
     std::optional<QByteArrayList> messageLines;
     QString messagePath;
     QByteArray messageFile;
+
+    // The bytes of the ".PLU" file.
+    QByteArray pluFile() const { return encode(content.plus, content.info); }
 
     // Writes the ".PLU" file (and the ".MSG" file of a ".TXT" file). Throws ImageBuildError
     // naming the file that could not be written.

@@ -19,14 +19,14 @@ namespace {
     throw ImageBuildError(file.path(), file.problem().line, file.problem().key, file.problem().detail.toUtf8());
 }
 
-// The lines of a text file read already; nothing when it is missing.
-std::optional<QByteArrayList> linesOf(const InputFile& file)
+// The text of a file read already; nothing when it is missing.
+std::optional<QByteArray> textOf(const InputFile& file)
 {
     if (file.missing())
         return std::nullopt;
     if (!file.bytes())
         unreadable(file);
-    return DataText::splitLines(DataText::text(*file.bytes(), file.path()));
+    return DataText::text(*file.bytes(), file.path());
 }
 
 } // namespace
@@ -35,11 +35,14 @@ PluImageBuilder::Inputs PluImageBuilder::Inputs::of(const PluSources& sources, c
                                                     const std::optional<QByteArrayList>& messageLines)
 {
     Inputs inputs;
-    const std::optional<QByteArrayList> lines = messageLines ? messageLines : linesOf(sources.messages);
-    if (lines) {
-        inputs.messages = MessageFile::fromLines(*lines);
-        if (const std::optional<QByteArrayList> info = linesOf(sources.info))
-            inputs.info = InfoBlocks::fromLines(*info, settings, target);
+    if (messageLines) {
+        inputs.messages = MessageFile::fromLines(*messageLines);
+    } else if (const std::optional<QByteArray> text = textOf(sources.messages)) {
+        inputs.messages = MessageFile::fromText(*text);
+    }
+    if (inputs.messages) {
+        if (const std::optional<QByteArray> info = textOf(sources.info))
+            inputs.info = InfoBlocks::fromLines(DataText::splitLines(*info), settings, target);
     }
     if (settings.chinese() && sources.lfzk.bytes())
         inputs.lfzk = LfzkList::parse(*sources.lfzk.bytes());

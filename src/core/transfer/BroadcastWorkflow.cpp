@@ -15,6 +15,7 @@
 #include "images/FontFileBuilder.h"
 #include "images/ImageBuildError.h"
 #include "images/ImageFile.h"
+#include "images/ImageFileWriter.h"
 #include "images/LabelImage.h"
 #include "images/LfzkLibrary.h"
 #include "images/LfzkList.h"
@@ -106,6 +107,9 @@ void BroadcastWorkflow::showError(WorkflowContext& context, const QString& text)
 bool BroadcastWorkflow::run(WorkflowContext& context)
 {
     const bool ok = runPasses(context);
+    // The image files are written while the first pass is sent.
+    for (const ImageBuildError& failure : ImageFileWriter::wait())
+        showError(context, failure.message());
     // The progress window has closed on Cancel; the command line prints it.
     if (context.stopRequested())
         context.progress.ShowStatus(false, GetLangText("sStoppedByUser"));

@@ -14,6 +14,7 @@
 #include "function/FunctionFiles.h"
 #include "images/ImageBuildError.h"
 #include "images/ImageFile.h"
+#include "images/ImageFileWriter.h"
 #include "images/LabelImage.h"
 #include "images/LfzkList.h"
 #include "images/MessageImage.h"
@@ -199,6 +200,12 @@ bool DownloadWorkflow::clearTables(WorkflowContext& context)
     return ok;
 }
 
+void DownloadWorkflow::reportImageFiles(WorkflowContext& context)
+{
+    for (const ImageBuildError& failure : ImageFileWriter::wait())
+        context.status.AddLine(failure.message());
+}
+
 StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVisit& visit)
 {
     // The label images take their commands by the firmware number; a scale that does not tell
@@ -265,6 +272,7 @@ StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVis
 
 void DownloadWorkflow::AfterRun(WorkflowContext& context, const RunSummary&)
 {
+    reportImageFiles(context);
     context.status.AddLine(QStringLiteral("\r\n\r\n>>>>>>>>") + GetLangText("sLastDownloadData") + StatusText::dateTimeText(context.now()));
     const QString rule(ClosingRuleLength, QLatin1Char('*'));
     context.status.AddLine(rule);

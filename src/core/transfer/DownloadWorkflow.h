@@ -18,8 +18,9 @@
 // clear-account command, the input method) are made once before the first scale is contacted,
 // and each scale's own images (labels, PLU data, function set, weight units) are built for it
 // and kept by the scale's steps alone, so a scale never receives an image built for another one.
-// The image files are written as well, for people and tools to look at; no scale is sent what a
-// file holds unless the file is an input (IM.BIN, a kept or fixed font). A PLU or label file that
+// The image files are written as well, for people and tools to look at, while the scales are
+// sent to; the run ends when they are written, with a line for each that could not be. No scale
+// is sent what a file holds unless the file is an input (IM.BIN, a kept or fixed font). A PLU or label file that
 // cannot be built marks the scale "E" with the file and the reason before its memory is cleared. With PLU data chosen, a scale whose row names no
 // PLU file, or names one that is not there, ends "E" with "sNoAssignPLUFile" and the path before
 // anything is cleared: it would otherwise keep its old PLUs while the run says "OK!". Images with
@@ -66,6 +67,9 @@ private:
     // into images; false, with the line naming the file, when one could not be made.
     bool prepareFonts(WorkflowContext& context, ImageSet& images);
     bool clearTables(WorkflowContext& context);
+    // Waits until the image files are written (they are written while the scales are sent to)
+    // and adds a line for each that could not be.
+    void reportImageFiles(WorkflowContext& context);
 
     DownloadChoice FChoice;
     ImageSettings FSettings;

@@ -13,7 +13,7 @@ constexpr int UserFontGlyphBytes = 72;
 constexpr int LastStandardMessageBlock = 197;
 constexpr int RecordDataOffset = 3;
 
-bool allBytes(const QByteArray& data, char value)
+bool allBytes(QByteArrayView data, char value)
 {
     for (const char c : data) {
         if (c != value)
@@ -47,7 +47,7 @@ int ImageSender::rawAddress(int index, int block) const
     return base + block;
 }
 
-bool ImageSender::skipsMessageBlock(int block, quint8 command, const QByteArray& data) const
+bool ImageSender::skipsMessageBlock(int block, quint8 command, QByteArrayView data) const
 {
     if (FScale.messageCountReported) {
         if (block < FScale.messageCount)
@@ -102,19 +102,20 @@ ImageSender::Result ImageSender::sendImage(int index)
             FBlockObserver(block + 1, count);
         quint8 command = 0;
         int address = 0;
-        QByteArray data;
+        // The block's bytes where they lie; a short last block is padded by the link.
+        const qsizetype at = std::min(qsizetype(block) * blockSize, bytes.size());
+        const QByteArrayView piece = QByteArrayView(bytes).sliced(at, std::min<qsizetype>(blockSize, bytes.size() - at));
+        QByteArrayView data;
         if (image->records()) {
-            const QByteArray record = bytes.mid(qsizetype(block) * blockSize, blockSize);
-            command = static_cast<quint8>(record.at(0));
-            address = static_cast<quint8>(record.at(1)) | (static_cast<quint8>(record.at(2)) << 8);
-            data = record.mid(RecordDataOffset, ImageTable::RawBlockSize);
+            command = static_cast<quint8>(piece[0]);
+            address = static_cast<quint8>(piece[1]) | (static_cast<quint8>(piece[2]) << 8);
+            data = piece.sliced(RecordDataOffset, ImageTable::RawBlockSize);
             if (index == ImageTable::Index::Message && skipsMessageBlock(block, command, data))
                 continue;
         } else {
             command = static_cast<quint8>(image->command);
             address = rawAddress(index, block);
-            data = bytes.mid(qsizetype(block) * blockSize, blockSize);
-            data.resize(ImageTable::RawBlockSize, '\0');
+            data = piece;
         }
         FLink.setBlockData(data);
         if (!FLink.WriteBlock(command, static_cast<quint16>(address))) {

@@ -61,7 +61,7 @@ public:
 private:
     // 12X24.FNT goes only to no-limit scales and to scales of font type 3.
     bool skipsForScale(int index) const;
-    bool skipsMessageBlock(int block, quint8 command, const QByteArray& data) const;
+    bool skipsMessageBlock(int block, quint8 command, QByteArrayView data) const;
     int rawAddress(int index, int block) const;
 
     TPBusComm& FLink;

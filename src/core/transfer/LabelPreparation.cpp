@@ -2,6 +2,7 @@
 
 #include "images/BuildCache.h"
 #include "images/ImageBuildError.h"
+#include "images/ImageFileWriter.h"
 #include "images/InputFile.h"
 #include "images/LabelImage.h"
 
@@ -57,7 +58,7 @@ std::shared_ptr<const QByteArray> build(const QString& labelPath, int slot, cons
         return std::make_shared<const QByteArray>(LabelImage::fromBytes(*file.bytes(), labelPath, slot, target, settings.address));
     });
     if (lastSaved(slot) != image || QFileInfo(settings.imagePath(LabelImage::imageName(slot))).size() != image->size()) {
-        LabelImage::save(*image, slot, settings);
+        ImageFileWriter::save(settings.imagePath(LabelImage::imageName(slot)), *image);
         lastSaved(slot) = image;
     }
     return image;

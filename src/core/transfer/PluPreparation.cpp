@@ -5,7 +5,7 @@
 #include "config/LanguageTable.h"
 #include "images/BuildCache.h"
 #include "images/ImageBuildError.h"
-#include "images/ImageFile.h"
+#include "images/ImageFileWriter.h"
 #include "images/MessageTable.h"
 #include "images/PluFile.h"
 #include "images/PluImageBuilder.h"
@@ -41,21 +41,32 @@ struct PassKey {
 };
 
 struct Pass {
+    struct File {
+        QString path;
+        qsizetype size = 0;
+        // Made on the image file writer's thread: the ".PLU" file's records are laid out there.
+        std::function<QByteArray()> bytes;
+    };
+
     ImageSet images;
     quint32 mask = 0;
     // Every file the pass writes, in order: the converted PLU file (with the ".MSG" file of a
     // ".TXT" file), then the images.
-    QList<std::pair<QString, QByteArray>> files;
+    QList<File> files;
 
+    void add(const QString& path, const QByteArray& bytes)
+    {
+        files.append({ path, bytes.size(), [bytes] { return bytes; } });
+    }
     void save() const
     {
-        for (const auto& [path, bytes] : files)
-            ImageFile::saveIfChanged(path, bytes);
+        for (const File& file : files)
+            ImageFileWriter::save(file.path, file.bytes);
     }
     // Whether every file is there with its size (none was deleted or replaced by another).
     bool saved() const
     {
-        return std::all_of(files.cbegin(), files.cend(), [](const auto& file) { return QFileInfo(file.first).size() == file.second.size(); });
+        return std::all_of(files.cbegin(), files.cend(), [](const File& file) { return QFileInfo(file.path).size() == file.size; });
     }
 };
 
@@ -125,11 +136,12 @@ std::shared_ptr<const Pass> buildPass(const PluSources& sources, const ImageSett
     auto pass = std::make_shared<Pass>();
     if (converted) {
         if (converted->messageLines)
-            pass->files.append({ converted->messagePath, converted->messageFile });
-        pass->files.append({ converted->pluPath, converted->pluFile });
+            pass->add(converted->messagePath, converted->messageFile);
+        pass->files.append({ converted->pluPath, PluFile::encodedSize(content.plus.size()),
+                             [plus = content.plus, info = content.info] { return PluFile::encode(plus, info); } });
     }
     for (auto it = builder.images().cbegin(); it != builder.images().cend(); ++it) {
-        pass->files.append({ settings.imagePath(it.key()), it.value() });
+        pass->add(settings.imagePath(it.key()), it.value());
         const int index = indexOfPassFile(it.key());
         if (index < 0)
             continue;

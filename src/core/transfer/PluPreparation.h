@@ -12,8 +12,9 @@ class StatusSink;
 // settings in China Other.Hex and a new Other.FNT) from one PLU file for one target, in memory.
 // A ".TXP" file (or one without extension) has its ".MSG" message table converted and is turned
 // into records, written as the ".PLU" file beside it; any other file is read as a ".PLU" file.
-// The images are also saved into the program folder for people and tools to look at; nothing
-// is read back from there.
+// The images are also saved into the program folder for people and tools to look at, by the
+// image file writer while the scale is sent to (ImageFileWriter::wait); nothing is read back
+// from there.
 //
 // The same PLU file and the files beside it (unchanged: same size, time and bytes), for the same
 // kind of scale under the same settings, give the images built before without building them

@@ -5,6 +5,7 @@
 
 #include "config/FileNames.h"
 #include "config/LanguageTable.h"
+#include "images/ImageFileWriter.h"
 #include "link/ScaleNumber.h"
 #include "transfer/DownloadWorkflow.h"
 
@@ -175,11 +176,12 @@ private slots:
         const QStringList files { QStringLiteral("PLU.USR"), QStringLiteral("MES.USR"), QStringLiteral("LABELD0.USR"),
                                   QStringLiteral("UNITS.USR") };
         // The images as built, in the order they are sent; the files are spoilt at the first
-        // clear, after every image of the scale was prepared.
+        // clear, after every image of the scale was prepared and its file written.
         QByteArray built;
         harness.scales->onPacket = [&](const FakeScaleState::Packet& packet) {
             if (!built.isEmpty() || packet.command != 0x0E || packet.address != 4)
                 return;
+            ImageFileWriter::wait();
             for (const QString& file : files) {
                 const QByteArray image = readFile(FFolder + file);
                 built += image;

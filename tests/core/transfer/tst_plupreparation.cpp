@@ -3,6 +3,7 @@
 #include "TestImageSettings.h"
 #include "TestPaths.h"
 
+#include "images/ImageFileWriter.h"
 #include "transfer/ImageTable.h"
 #include "transfer/PluPreparation.h"
 
@@ -97,6 +98,7 @@ private slots:
         const PluPreparation first = PluPreparation::build(txp, settings, target, status);
         QVERIFY(first.Ok);
         QCOMPARE(firstName(first), QByteArray("Apple     "));
+        QVERIFY(ImageFileWriter::wait().isEmpty());
 
         switch (change) {
         case Change::Nothing:
@@ -141,6 +143,7 @@ private slots:
         QCOMPARE(second.Images == first.Images, reused);
         QCOMPARE(firstName(second), QByteArray(change == Change::PluFileRewritten ? "Peach     " : "Apple     "));
         // The files hold what was prepared, whether built or found.
+        QVERIFY(ImageFileWriter::wait().isEmpty());
         QCOMPARE(readFile(FFolder + QStringLiteral("PLU.USR")), second.Images->bytes(ImageTable::Index::Plu));
         QCOMPARE(readFile(FFolder + QStringLiteral("MES.USR")), second.Images->bytes(ImageTable::Index::Message));
         QVERIFY(status.lines.isEmpty());
@@ -159,11 +162,13 @@ private slots:
         const PluPreparation other = PluPreparation::build(txp, settings, noLimit, status);
         QVERIFY(large.Ok && other.Ok);
         QVERIFY(large.Images->bytes(ImageTable::Index::Plu) != other.Images->bytes(ImageTable::Index::Plu));
+        QVERIFY(ImageFileWriter::wait().isEmpty());
         QCOMPARE(readFile(FFolder + QStringLiteral("PLU.USR")), other.Images->bytes(ImageTable::Index::Plu));
         const int builtBefore = PluPreparation::built();
         const PluPreparation again = PluPreparation::build(txp, settings, target5120(), status);
         QCOMPARE(PluPreparation::built(), builtBefore);
         QCOMPARE(again.Images, large.Images);
+        QVERIFY(ImageFileWriter::wait().isEmpty());
         QCOMPARE(readFile(FFolder + QStringLiteral("PLU.USR")), large.Images->bytes(ImageTable::Index::Plu));
     }
 
@@ -181,6 +186,7 @@ private slots:
         QVERIFY(QFile::copy(FFolder + QStringLiteral("shop.TXP"), FFolder + QStringLiteral("mended.TXP")));
         RecordingStatusSink quiet;
         QVERIFY(PluPreparation::build(FFolder + QStringLiteral("mended.TXP"), settings, target5120(), quiet).Ok);
+        QVERIFY(ImageFileWriter::wait().isEmpty());
         QVERIFY(QFile::remove(plu));
         QVERIFY(QFile::rename(FFolder + QStringLiteral("mended.PLU"), plu));
         const PluPreparation mended = PluPreparation::build(plu, settings, target5120(), quiet);
