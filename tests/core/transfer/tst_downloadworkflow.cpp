@@ -211,6 +211,28 @@ private slots:
         QCOMPARE(sent, expected);
     }
 
+    // The image files are for people and tools: one that cannot be written does not keep a
+    // scale from its images, and the run ends with a line naming it.
+    void anImageFileThatCannotBeWrittenIsTold()
+    {
+        WorkflowHarness harness;
+        harness.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", "withmsg.TXP");
+        DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder + QStringLiteral("gone/")));
+        WorkflowContext context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QCOMPARE(countOf(packetsFor(harness, 1001), 1), 2);
+        const QStringList& lines = harness.status.lines;
+        const QString failure = FFolder + QStringLiteral("gone/PLU.USR: sFileWriteError");
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(failure); }),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines.last(), QString(54, QLatin1Char('*')));
+    }
+
     void aScaleThatStopsAnsweringEndsE()
     {
         WorkflowHarness harness;
