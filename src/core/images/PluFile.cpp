@@ -37,7 +37,9 @@ QByteArray sourceText(const InputFile& file)
     return DataText::text(*file.bytes(), file.path());
 }
 
-// The records of a ".TXT" file and the eight message lines of each, parsed once.
+// The records of a ".TXT" file and the eight message lines of each, parsed once. A line that
+// does not parse keeps its group of message lines empty, so that every later message still has
+// the number of its PLU.
 Converted fromTxt(const PluSources& sources, const ImageSettings& settings)
 {
     const QString& path = sources.source.path();
@@ -45,7 +47,7 @@ Converted fromTxt(const PluSources& sources, const ImageSettings& settings)
     if (sources.rebates.bytes())
         rebates.loadBytes(*sources.rebates.bytes(), sources.rebates.path());
     TCRfPLU source(settings, rebates);
-    source.loadText(sourceText(sources.source));
+    source.load(sourceText(sources.source));
     if (source.count() > MaxPlus)
         throw ImageBuildError(path, MaxPlus + 1, "sTooManyPlu", QByteArray::number(MaxPlus));
     Converted converted;

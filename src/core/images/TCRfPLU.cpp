@@ -1,7 +1,6 @@
 #include "TCRfPLU.h"
 
 #include "DataText.h"
-#include "ImageFile.h"
 
 TCRfPLU::TCRfPLU(const ImageSettings& settings, const TRebatefile& rebates)
     : FSettings(settings)
@@ -9,17 +8,13 @@ TCRfPLU::TCRfPLU(const ImageSettings& settings, const TRebatefile& rebates)
 {
 }
 
-void TCRfPLU::load(const QString& path)
-{
-    loadText(DataText::readFile(path));
-}
-
-void TCRfPLU::loadText(QByteArrayView text)
+void TCRfPLU::load(QByteArray text)
 {
     FLines.clear();
-    DataText::forEachLine(text, [this](QByteArrayView line, qint64) {
+    FText = std::move(text);
+    DataText::forEachLine(FText, [this](QByteArrayView line, qint64) {
         if (!DataText::trimmedView(line).isEmpty())
-            FLines.append(line.toByteArray());
+            FLines.append(line);
     });
 }
 
@@ -30,25 +25,4 @@ const TPLUInfo* TCRfPLU::parse(qsizetype i)
     if (!FInfo.parse(FLines[i], static_cast<int>(i + 1), FSettings, FRebates))
         return nullptr;
     return &FInfo;
-}
-
-QByteArrayList TCRfPLU::messageLines()
-{
-    QByteArrayList lines;
-    lines.reserve(FLines.size() * TPLUInfo::MessageLinesPerPlu);
-    for (qsizetype i = 0; i < FLines.size(); ++i) {
-        const TPLUInfo* info = parse(i);
-        if (info) {
-            lines.append(info->messageGroup());
-        } else {
-            for (int k = 0; k < TPLUInfo::MessageLinesPerPlu; ++k)
-                lines.append(QByteArray());
-        }
-    }
-    return lines;
-}
-
-void TCRfPLU::writeMessageFile(const QString& path)
-{
-    ImageFile::save(path, DataText::joinLines(messageLines()));
 }

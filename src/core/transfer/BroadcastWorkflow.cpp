@@ -1,8 +1,8 @@
 #include "BroadcastWorkflow.h"
 
 #include "BroadcastLog.h"
-#include "ImageSender.h"
 #include "DownloadFonts.h"
+#include "ImageSender.h"
 #include "ImageTable.h"
 #include "LabelPreparation.h"
 #include "PluPreparation.h"
@@ -160,13 +160,13 @@ bool BroadcastWorkflow::runPasses(WorkflowContext& context)
 bool BroadcastWorkflow::prepareImages(WorkflowContext& context)
 {
     auto images = std::make_shared<ImageSet>();
-    if (!prepareImages(context, *images))
+    if (!buildImages(context, *images))
         return false;
     FImages = std::move(images);
     return true;
 }
 
-bool BroadcastWorkflow::prepareImages(WorkflowContext& context, ImageSet& images)
+bool BroadcastWorkflow::buildImages(WorkflowContext& context, ImageSet& images)
 {
     ImageTarget target = this->target();
     try {

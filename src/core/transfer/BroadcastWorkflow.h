@@ -66,8 +66,10 @@ private:
     enum class PassEnd { Checked, Ended };
 
     bool runPasses(WorkflowContext& context);
+    // Builds the run's images into FImages and their bits into FMask; false when one cannot be
+    // made (the progress window says why).
     bool prepareImages(WorkflowContext& context);
-    bool prepareImages(WorkflowContext& context, ImageSet& images);
+    bool buildImages(WorkflowContext& context, ImageSet& images);
     bool prepareLfzk(WorkflowContext& context, const ImageTarget& target, ImageSet& images);
     PassEnd broadcastPass(WorkflowContext& context, BroadcastList& list, int& sent);
     bool clearTables(WorkflowContext& context);

@@ -2,10 +2,10 @@
 
 #include "ImageTable.h"
 
+#include "config/FileNames.h"
 #include "config/LanguageTable.h"
 #include "config/TextRules.h"
 #include "images/FontFileBuilder.h"
-#include "config/FileNames.h"
 #include "images/FontTable.h"
 #include "images/ImageBuildError.h"
 #include "images/ImageFile.h"
