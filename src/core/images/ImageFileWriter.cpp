@@ -43,11 +43,11 @@ public:
         FWork.notify_all();
     }
 
-    QList<ImageBuildError> wait()
+    QList<ImageBuildError> wait(bool takeFailures)
     {
         std::unique_lock<std::mutex> lock(FMutex);
         FDone.wait(lock, [this] { return FJobs.empty() && !FWriting; });
-        return std::exchange(FFailures, {});
+        return takeFailures ? std::exchange(FFailures, {}) : QList<ImageBuildError>();
     }
 
 private:
@@ -119,7 +119,12 @@ void save(const QString& path, std::function<QByteArray()> produce)
 
 QList<ImageBuildError> wait()
 {
-    return writer().wait();
+    return writer().wait(true);
+}
+
+void flush()
+{
+    writer().wait(false);
 }
 
 } // namespace ImageFileWriter

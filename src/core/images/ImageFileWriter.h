@@ -21,5 +21,8 @@ void save(const QString& path, std::function<QByteArray()> produce);
 // Waits until every file asked for so far is written, and gives the writes that failed since
 // the last wait: the file and the reason.
 QList<ImageBuildError> wait();
+// Waits the same, keeping the failures for wait(): before files that may have been asked for
+// are read as inputs.
+void flush();
 
 } // namespace ImageFileWriter

@@ -71,15 +71,10 @@ Converted fromTxt(const PluSources& sources, const ImageSettings& settings)
 
 } // namespace
 
-qsizetype encodedSize(qsizetype pluCount)
-{
-    return 8 + pluCount * TPlu::Size + InfoBlocks::Count * InfoBlocks::BlockSize;
-}
-
 QByteArray encode(const QList<TPlu>& plus, const InfoBlocks::Blocks& info)
 {
     QByteArray out;
-    out.reserve(encodedSize(plus.size()));
+    out.reserve(8 + plus.size() * TPlu::Size + InfoBlocks::Count * InfoBlocks::BlockSize);
     out.append("PL");
     appendUInt16(out, Version);
     appendUInt16(out, 0);

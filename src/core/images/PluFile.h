@@ -29,8 +29,6 @@ constexpr int Version = 251;
 constexpr int MaxPlus = 65535;
 
 QByteArray encode(const QList<TPlu>& plus, const InfoBlocks::Blocks& info);
-// The size of that file.
-qsizetype encodedSize(qsizetype pluCount);
 
 // Reads the whole file. A file of another version returns only its version. Throws
 // ImageBuildError when the file cannot be read, does not start with "PL" or ends before the

@@ -41,32 +41,20 @@ struct PassKey {
 };
 
 struct Pass {
-    struct File {
-        QString path;
-        qsizetype size = 0;
-        // Made on the image file writer's thread: the ".PLU" file's records are laid out there.
-        std::function<QByteArray()> bytes;
-    };
-
     ImageSet images;
     quint32 mask = 0;
-    // Every file the pass writes, in order: the converted PLU file (with the ".MSG" file of a
-    // ".TXT" file), then the images.
-    QList<File> files;
+    // The image files of the pass, by path.
+    QList<std::pair<QString, QByteArray>> files;
 
-    void add(const QString& path, const QByteArray& bytes)
-    {
-        files.append({ path, bytes.size(), [bytes] { return bytes; } });
-    }
     void save() const
     {
-        for (const File& file : files)
-            ImageFileWriter::save(file.path, file.bytes);
+        for (const auto& [path, bytes] : files)
+            ImageFileWriter::save(path, bytes);
     }
     // Whether every file is there with its size (none was deleted or replaced by another).
     bool saved() const
     {
-        return std::all_of(files.cbegin(), files.cend(), [](const File& file) { return QFileInfo(file.path).size() == file.size; });
+        return std::all_of(files.cbegin(), files.cend(), [](const auto& file) { return QFileInfo(file.first).size() == file.second.size(); });
     }
 };
 
@@ -85,9 +73,9 @@ std::mutex& preparationLock()
     return lock;
 }
 
-// The pass whose files were written last. Images found built before are written again when
-// another pass wrote its files since, or one of the files is gone, so after a run the files hold
-// the last scale's images.
+// The pass whose image files were written last. Images found built before are written again
+// when another pass wrote its files since, or one of the files is gone, so after a run the files
+// hold the last scale's images.
 std::shared_ptr<const Pass>& lastSaved()
 {
     static std::shared_ptr<const Pass> pass;
@@ -133,15 +121,16 @@ std::shared_ptr<const Pass> buildPass(const PluSources& sources, const ImageSett
         status.AddLine(QDir::toNativeSeparators(pluPath) + QStringLiteral(": ") + GetLangText("sPluVersionError"));
         return nullptr;
     }
-    auto pass = std::make_shared<Pass>();
+    // The work files beside the PLU file follow from it alone: they are written once, when it is
+    // converted, and the records are laid out on the writer's thread.
     if (converted) {
         if (converted->messageLines)
-            pass->add(converted->messagePath, converted->messageFile);
-        pass->files.append({ converted->pluPath, PluFile::encodedSize(content.plus.size()),
-                             [plus = content.plus, info = content.info] { return PluFile::encode(plus, info); } });
+            ImageFileWriter::save(converted->messagePath, converted->messageFile);
+        ImageFileWriter::save(converted->pluPath, [plus = content.plus, info = content.info] { return PluFile::encode(plus, info); });
     }
+    auto pass = std::make_shared<Pass>();
     for (auto it = builder.images().cbegin(); it != builder.images().cend(); ++it) {
-        pass->add(settings.imagePath(it.key()), it.value());
+        pass->files.append({ settings.imagePath(it.key()), it.value() });
         const int index = indexOfPassFile(it.key());
         if (index < 0)
             continue;
@@ -158,6 +147,8 @@ PluPreparation PluPreparation::build(const QString& source, const ImageSettings&
 {
     PluPreparation result;
     const std::lock_guard<std::mutex> lock(preparationLock());
+    // A ".PLU" or ".MSG" file that another preparation converted may still be on its way.
+    ImageFileWriter::flush();
     try {
         const QString suffix = QFileInfo(source).suffix().toUpper();
         if (suffix == QLatin1String("TXP") || suffix.isEmpty())

@@ -30,12 +30,13 @@ private slots:
         const QString kept = folder.filePath(QStringLiteral("MES.USR"));
         ImageFileWriter::save(lost, QByteArray("records"));
         ImageFileWriter::save(kept, QByteArray("messages"));
+        // Waiting for the files to be written keeps the failures for the one who reports them.
+        ImageFileWriter::flush();
+        QCOMPARE(readFile(kept), QByteArray("messages"));
         const QList<ImageBuildError> failures = ImageFileWriter::wait();
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().file(), lost);
         QCOMPARE(failures.first().key(), QByteArray("sFileWriteError"));
-        // The files after a failed one are written all the same.
-        QCOMPARE(readFile(kept), QByteArray("messages"));
         QVERIFY(ImageFileWriter::wait().isEmpty());
     }
 };
