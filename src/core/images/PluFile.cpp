@@ -10,12 +10,8 @@
 #include "TRebatefile.h"
 #include "TxpLine.h"
 
-#include "config/FileNames.h"
 #include "config/FileRead.h"
-#include "config/TextRules.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtEndian>
 
 namespace PluFile {
