@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 
+#include "images/ImageBuildError.h"
 #include "images/ImageTarget.h"
 
 #include <QList>
@@ -15,8 +16,6 @@ QList<CommandOption> imageTargetOptions();
 
 // Applies the options given to target; false (with a message on err) for a bad value.
 bool readImageTarget(const CommandLine& line, ImageTarget& target, QTextStream& err);
-
-class ImageBuildError;
 
 // The exit code of an image command that a data file stopped: 2 when the file could not be read
 // at all (missing, not a regular file, too large, not text), 1 when its contents were refused.

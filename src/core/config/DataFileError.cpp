@@ -1,7 +1,7 @@
-#include "SalesFileError.h"
+#include "DataFileError.h"
 
-#include "config/CodePage.h"
-#include "config/LanguageTable.h"
+#include "CodePage.h"
+#include "LanguageTable.h"
 
 #include <QDir>
 
@@ -20,7 +20,7 @@ std::string plainText(const QString& file, qint64 line, const QByteArray& key, c
 
 } // namespace
 
-SalesFileError::SalesFileError(QString file, qint64 line, QByteArray key, QByteArray value)
+DataFileError::DataFileError(QString file, qint64 line, QByteArray key, QByteArray value)
     : std::runtime_error(plainText(file, line, key, value))
     , FFile(std::move(file))
     , FLine(line)
@@ -29,7 +29,7 @@ SalesFileError::SalesFileError(QString file, qint64 line, QByteArray key, QByteA
 {
 }
 
-QString SalesFileError::message() const
+QString DataFileError::message() const
 {
     QString text = QDir::toNativeSeparators(FFile);
     if (FLine > 0)
