@@ -96,6 +96,8 @@ public:
             lastState = state;
     }
     void ShowCount(const QString&, int, int) override {}
+    void AddScaleLine(int, const QString& line) override { AddLine(line); }
+    void ShowScaleCount(int, const QString&, int, int) override {}
     void AddRunFooter(const QString& text) override { FLines.append(text); }
     void EndScale(int, RowState, bool) override {}
     bool WriteDayLog() override { return true; }
@@ -185,7 +187,11 @@ bool report(const char* label, const QString& folder, const QByteArray& source)
     StopToken stop;
     ScaleCapabilities capabilities;
     auto download = [&]() {
-        WorkflowContext context { link, status, progress, interaction, stop, capabilities, LinkSettings {}, folder, folder, {} };
+        RunSettings run;
+        run.programFolder = folder;
+        run.workDirectory = folder;
+        run.sessions = 1;
+        WorkflowContext context(link, status, progress, interaction, stop, capabilities, run);
         DownloadWorkflow workflow(list, choice, settings);
         const int before = scale.statistics().received;
         QElapsedTimer timer;

@@ -13,7 +13,9 @@
 #include <memory>
 
 // A workflow context on the test's own thread: the link runs over FakeScaleLine scales, the
-// status and the questions are recorded, the clock stands still.
+// status and the questions are recorded, the clock stands still. The run's settings visit the
+// scales one after another unless a test asks for more sessions (each further session's link
+// reaches the same modelled scales).
 struct WorkflowHarness {
     std::shared_ptr<FakeScaleState> scales = std::make_shared<FakeScaleState>();
     std::unique_ptr<TPBusComm> link = FakeScaleLine::link(scales);
@@ -22,16 +24,24 @@ struct WorkflowHarness {
     RecordingInteraction interaction;
     StopToken stop;
     ScaleCapabilities capabilities;
-    LinkSettings settings;
-    QString workDirectory;
+    RunSettings settings;
     QDateTime moment { QDate(2026, 3, 4), QTime(5, 6, 7) };
 
-    WorkflowHarness() { settings.RetryDelay = 5; }
-
-    WorkflowContext context()
+    WorkflowHarness()
     {
-        return WorkflowContext { *link, status, progress, interaction, stop, capabilities, settings, workDirectory, workDirectory,
-                                 [this] { return moment; } };
+        settings.link.RetryDelay = 5;
+        settings.sessions = 1;
+    }
+
+    // The context of the harness's run, made on the first call with the settings as they are then.
+    WorkflowContext& context()
+    {
+        if (!FContext) {
+            FContext = std::make_unique<WorkflowContext>(*link, status, progress, interaction, stop, capabilities, settings,
+                                                         [this] { return moment; });
+            FContext->newLink = [states = scales] { return FakeScaleLine::link(states); };
+        }
+        return *FContext;
     }
 
     // The connect packets' scale numbers in the order they were sent (each connect once, however
@@ -52,6 +62,9 @@ struct WorkflowHarness {
         }
         return numbers;
     }
+
+private:
+    std::unique_ptr<WorkflowContext> FContext;
 };
 
 // Row texts for a snapshot: department, selection mark, label-scale name, address.

@@ -7,8 +7,6 @@
 #include "ScaleImageTarget.h"
 
 #include "config/CodePage.h"
-#include "config/FileNames.h"
-#include "config/IniFile.h"
 #include "config/LanguageTable.h"
 #include "function/FunctionFiles.h"
 #include "images/ImageBuildError.h"
@@ -110,10 +108,8 @@ bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
 {
     FGlobalMask = 0;
     // The set-function editor may have switched the second message layout since the program
-    // started; the PLU images of this run follow SYSTEM.CFG as it is now.
-    const QString settingsPath = FileNames::findNoCase(FSettings.programFolder, QStringLiteral("SYSTEM.CFG"));
-    if (QFileInfo(settingsPath).isFile())
-        FSettings.useMessage2 = IniFile(settingsPath).readBool("Default", "Use Message2", FSettings.useMessage2);
+    // started; the PLU images of this run follow SYSTEM.CFG as the run read it.
+    FSettings.useMessage2 = context.settings.system->UseMessage2;
     if (!prepareFonts(context))
         return false;
     if (FChoice.clearAccount) {
@@ -131,17 +127,17 @@ bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
     return true;
 }
 
-void DownloadWorkflow::PrepareLink(WorkflowContext& context)
+void DownloadWorkflow::PrepareLink(TPBusComm& link)
 {
-    context.link.setRetryCount(RetryCount);
+    link.setRetryCount(RetryCount);
 }
 
-int DownloadWorkflow::LfzkTableSize(WorkflowContext&) const
+int DownloadWorkflow::LfzkTableSize(SessionContext&) const
 {
     return FSettings.chinese() ? static_cast<int>(LfzkList::load(FSettings).size()) : 0;
 }
 
-bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& visit, quint32& mask)
+bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& visit, quint32& mask)
 {
     const QString source = pluFileOf(visit.Row, context.workDirectory);
     if (source.isEmpty() || !QFileInfo::exists(source)) {
@@ -158,7 +154,7 @@ bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& vi
     return built.Ok;
 }
 
-bool DownloadWorkflow::prepareLabel(WorkflowContext& context, const ScaleVisit& visit, int slot, quint32& mask)
+bool DownloadWorkflow::prepareLabel(SessionContext& context, const ScaleVisit& visit, int slot, quint32& mask)
 {
     const bool d0 = slot == LabelImage::FirstSlot;
     const QString source = rowFileOf(visit.Row, d0 ? ScaleListLayout::ColLabelFormat1 : ScaleListLayout::ColLabelFormat2, context.workDirectory);
@@ -175,7 +171,7 @@ bool DownloadWorkflow::prepareLabel(WorkflowContext& context, const ScaleVisit& 
     return true;
 }
 
-bool DownloadWorkflow::clearTables(WorkflowContext& context)
+bool DownloadWorkflow::clearTables(SessionContext& context)
 {
     TPBusComm& link = context.link;
     const ImageTarget target = imageTargetOf(context.capabilities);
@@ -188,7 +184,13 @@ bool DownloadWorkflow::clearTables(WorkflowContext& context)
     return ok;
 }
 
-StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVisit& visit)
+StepResult DownloadWorkflow::ScaleSteps(SessionContext& session, const ScaleVisit& visit)
+{
+    std::lock_guard<std::mutex> images(FImageFiles);
+    return buildAndSend(session, visit);
+}
+
+StepResult DownloadWorkflow::buildAndSend(SessionContext& context, const ScaleVisit& visit)
 {
     // The label images take their commands by the firmware number; a scale that does not tell
     // it counts as an old one, whatever the scale before it said.
@@ -205,7 +207,8 @@ StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVis
 
     if (FChoice.functionSet) {
         context.status.AddLine(GetLangText("sPrepareFunctionSet"));
-        const PrepareFunctionResult function = PrepareFunction(visit.Target.Address, false);
+        const PrepareFunctionResult function =
+            PrepareFunction(*context.settings.system, visit.Target.Address, false, context.now(), context.settings.customBarcode);
         if (!function.written) {
             context.status.AddLine(QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
             return StepResult::refused();

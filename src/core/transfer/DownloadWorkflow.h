@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <mutex>
+
 // "Download data": every selected row's scale is connected, its capabilities and firmware number
 // are read, the chosen images are built for that scale from its own files, the PLU and message
 // areas are cleared when PLU data goes out, every image is sent block by block and the scale is
@@ -45,25 +47,31 @@ public:
 protected:
     bool BeforeRun(WorkflowContext& context) override;
     // Ten tries per block: a download moves thousands of blocks, and one lost for good fails the scale.
-    void PrepareLink(WorkflowContext& context) override;
-    StepResult ScaleSteps(WorkflowContext& context, const ScaleVisit& visit) override;
+    void PrepareLink(TPBusComm& link) override;
+    StepResult ScaleSteps(SessionContext& session, const ScaleVisit& visit) override;
     void AfterRun(WorkflowContext& context, const RunSummary& summary) override;
-    int LfzkTableSize(WorkflowContext& context) const override;
+    int LfzkTableSize(SessionContext& session) const override;
+    // Waits for another program's run in the same program folder to end.
+    bool waitsWhenBusy() const override { return true; }
 
 private:
     // Builds this scale's PLU images and adds their indexes to mask; false (with the line added)
     // when the PLU file is missing or cannot be built.
-    bool preparePlu(WorkflowContext& context, const ScaleVisit& visit, quint32& mask);
+    bool preparePlu(SessionContext& session, const ScaleVisit& visit, quint32& mask);
     // Builds LABELD0.USR (slot 6) or LABELD1.USR (slot 7) from the row's label file and adds its
     // index to mask; a row without the file adds nothing, so an image left by another scale stays
     // unsent. False (with the line naming the file) when the label cannot be built.
-    bool prepareLabel(WorkflowContext& context, const ScaleVisit& visit, int slot, quint32& mask);
+    bool prepareLabel(SessionContext& session, const ScaleVisit& visit, int slot, quint32& mask);
     // The images every scale of the run shares (other-font pack, single- and double-byte
     // fonts); false, with the line naming the file, when one could not be made.
     bool prepareFonts(WorkflowContext& context);
-    bool clearTables(WorkflowContext& context);
+    bool clearTables(SessionContext& session);
+    StepResult buildAndSend(SessionContext& session, const ScaleVisit& visit);
 
     DownloadChoice FChoice;
     ImageSettings FSettings;
     quint32 FGlobalMask = 0;
+    // The images are files of fixed names in the program folder, shared by every session: one
+    // scale's images are built and sent before the next scale's are built.
+    std::mutex FImageFiles;
 };

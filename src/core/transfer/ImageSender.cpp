@@ -29,7 +29,7 @@ bool allBytes(const QByteArray& data, char value)
 } // namespace
 
 ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, QString programFolder,
-                         StatusSink* status)
+                         StatusLines* status)
     : FLink(link)
     , FScale(scale)
     , FMap(map)

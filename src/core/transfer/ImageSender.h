@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class StatusSink;
+class StatusLines;
 class TPBusComm;
 
 // Sends image files of the program folder to the connected scale block by block, and clears
@@ -29,7 +29,7 @@ public:
     };
 
     // status may be null (no block counter is shown).
-    ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, QString programFolder, StatusSink* status);
+    ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, QString programFolder, StatusLines* status);
 
     // The glyphs of the user font that the scale already holds: USER.FNT continues after them.
     void setUserFontGlyphsOnScale(int glyphs) { FUserFontGlyphs = glyphs; }
@@ -66,7 +66,7 @@ private:
     const ScaleCapabilities& FScale;
     MemoryMap FMap;
     QString FProgramFolder;
-    StatusSink* FStatus;
+    StatusLines* FStatus;
     int FUserFontGlyphs = 0;
     bool FBroadcastAddresses = false;
     std::function<void(int, int)> FBlockObserver;

@@ -28,7 +28,7 @@ int indexOfPassFile(const QString& name)
 
 } // namespace
 
-PluPreparation PluPreparation::build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusSink& status)
+PluPreparation PluPreparation::build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusLines& status)
 {
     PluPreparation result;
     try {

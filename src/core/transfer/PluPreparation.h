@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class StatusSink;
+class StatusLines;
 
 // Builds the PLU pass's images (PLU.USR, MES.USR, MAPPED.USR, USER.FNT, USER.IDX) from one PLU
 // file for one target. A ".TXP" file (or one without extension) has its ".MSG" message table
@@ -16,5 +16,5 @@ struct PluPreparation {
     quint32 Mask = 0; // the image-table bits of the images this build wrote
 
     // On failure the status gets one line naming the file and the reason, and Ok is false.
-    static PluPreparation build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusSink& status);
+    static PluPreparation build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusLines& status);
 };
