@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeScaleLine.h"
+#include "FakeScaleNetwork.h"
 #include "RecordingInteraction.h"
 #include "RecordingStatusSink.h"
 
@@ -12,13 +13,14 @@
 
 #include <memory>
 
-// A workflow context on the test's own thread: the link runs over FakeScaleLine scales, the
-// status and the questions are recorded, the clock stands still. The run's settings visit the
-// scales one after another unless a test asks for more sessions (each further session's link
-// reaches the same modelled scales).
+// A workflow context on the test's own thread: the link reaches FakeScaleLine scales on its
+// serial side and FakeScaleNetwork scales over UDP, the status and the questions are recorded,
+// the clock stands still. The run's settings visit the scales one after another unless a test
+// asks for more sessions (each further session's link reaches the same modelled scales).
 struct WorkflowHarness {
     std::shared_ptr<FakeScaleState> scales = std::make_shared<FakeScaleState>();
-    std::unique_ptr<TPBusComm> link = FakeScaleLine::link(scales);
+    std::shared_ptr<FakeScaleNetwork> network = std::make_shared<FakeScaleNetwork>();
+    std::unique_ptr<TPBusComm> link = linkTo(scales, network);
     RecordingStatusSink status;
     ProgressModel progress;
     RecordingInteraction interaction;
@@ -39,7 +41,7 @@ struct WorkflowHarness {
         if (!FContext) {
             FContext = std::make_unique<WorkflowContext>(*link, status, progress, interaction, stop, capabilities, settings,
                                                          [this] { return moment; });
-            FContext->newLink = [states = scales] { return FakeScaleLine::link(states); };
+            FContext->newLink = [line = scales, ip = network] { return linkTo(line, ip); };
         }
         return *FContext;
     }
@@ -61,6 +63,11 @@ struct WorkflowHarness {
             }
         }
         return numbers;
+    }
+
+    static std::unique_ptr<TPBusComm> linkTo(const std::shared_ptr<FakeScaleState>& line, const std::shared_ptr<FakeScaleNetwork>& ip)
+    {
+        return std::make_unique<TPBusComm>(std::make_unique<FakeScaleLine>(line), std::make_unique<FakeDatagramLink>(ip));
     }
 
 private:
