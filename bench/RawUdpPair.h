@@ -21,11 +21,12 @@ inline sockaddr_in socketAddress(const char* host, quint16 port)
     return address;
 }
 
-// Two plain UDP sockets: a responder thread answering each datagram with one byte 0x02.
+// Two plain UDP sockets: a responder thread answering each datagram with replySize bytes (one
+// byte 0x02, an acknowledgement, unless told otherwise: 261 stands for a data reply).
 class RawUdpPair
 {
 public:
-    RawUdpPair(const char* host, quint16 port) : FServerAddress(socketAddress(host, port))
+    RawUdpPair(const char* host, quint16 port, int replySize = 1) : FServerAddress(socketAddress(host, port)), FReplySize(replySize)
     {
         FServer = socket(AF_INET, SOCK_DGRAM, 0);
         FClient = socket(AF_INET, SOCK_DGRAM, 0);
@@ -41,8 +42,8 @@ public:
                 socklen_t length = sizeof peer;
                 if (recvfrom(FServer, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &length) < 0)
                     continue;
-                const char ack = 0x02;
-                sendto(FServer, &ack, 1, 0, reinterpret_cast<const sockaddr*>(&peer), length);
+                char reply[512] = { 0x02 };
+                sendto(FServer, reply, static_cast<size_t>(FReplySize), 0, reinterpret_cast<const sockaddr*>(&peer), length);
             }
         });
     }
@@ -59,7 +60,7 @@ public:
     double round(int count)
     {
         char request[261] = {};
-        char reply[16];
+        char reply[512];
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < count; ++i) {
@@ -72,6 +73,7 @@ public:
 
 private:
     sockaddr_in FServerAddress;
+    int FReplySize;
     int FServer = -1;
     int FClient = -1;
     bool FReady = false;

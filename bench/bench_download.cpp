@@ -3,12 +3,16 @@
 // trips between two sockets, measured in the same run in alternating order. The download's time
 // is what the user waits for: connect, capability and firmware reads, the PLU and message images
 // built for this scale, the clears, every block, the disconnect. "transfer only" leaves out the
-// image build (from the "prepare PLU data" line to the first "download" line). The row names a
-// ".PLU" file in one series and the same PLUs as a ".TXP" file (converted in every download) in
-// another. Run once on
-// whatever CPUs the system picks and once with every thread pinned to CPU 0, as bench_link does:
-// unpinned, where the answering threads land swings the figures from run to run.
-// Prints figures only; never fails on time.
+// image build (from the "prepare PLU data" line to the first "download" line); "scale done" ends
+// when the scale is marked "O", before the run waits for the image files that people and tools
+// look at (written meanwhile, each waiting for the disk).
+//
+// Series: the row names a ".PLU" file, or the same PLUs as a ".TXP" file (converted to records
+// and written as ".PLU" too); the file is touched before every download, so every download
+// builds its images. A last series leaves the ".TXP" file alone: every download after the first
+// finds its images built before. Run once on whatever CPUs the system picks and once with every
+// thread pinned to CPU 0, as bench_link does: unpinned, where the answering threads land swings
+// the figures from run to run. Prints figures only; never fails on time.
 
 #include "FaultPlan.h"
 #include "RawUdpPair.h"
@@ -30,6 +34,7 @@
 #include "workflow/WorkflowContext.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,7 +83,7 @@ public:
     void BeginRun() override
     {
         FLines.clear();
-        prepared = downloading = -1;
+        prepared = downloading = done = -1;
         FTimer.start();
         lastState = RowState::Skipped;
     }
@@ -94,6 +99,8 @@ public:
     {
         if (row == 1)
             lastState = state;
+        if (row == 1 && state == RowState::Done)
+            done = FTimer.nsecsElapsed();
     }
     void ShowCount(const QString&, int, int) override {}
     void AddScaleLine(int, const QString& line) override { AddLine(line); }
@@ -106,6 +113,7 @@ public:
 
     qint64 prepared = -1;
     qint64 downloading = -1;
+    qint64 done = -1;
     RowState lastState = RowState::Skipped;
 
 private:
@@ -132,6 +140,7 @@ public:
 
 struct Figures {
     double total = -1; // seconds
+    double scaleDone = 0;
     double build = 0;
     int packets = 0;
 };
@@ -151,9 +160,18 @@ ImageSettings benchSettings(const QString& folder)
     return settings;
 }
 
+// Gives the file a modification time it never had, so the next download builds its images anew.
+bool touch(const QString& path)
+{
+    static QDateTime time = QDateTime::currentDateTime().addDays(-1);
+    time = time.addSecs(1);
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
 // One series of rounds with a simulator and a plain responder of its own; false when the
 // download or a plain round trip failed.
-bool report(const char* label, const QString& folder, const QByteArray& source)
+bool report(const char* label, const QString& folder, const QByteArray& source, bool rebuild)
 {
     ScaleConfig config;
     config.pluClass = ScaleConfig::PluClass::Plu5120;
@@ -187,6 +205,8 @@ bool report(const char* label, const QString& folder, const QByteArray& source)
     StopToken stop;
     ScaleCapabilities capabilities;
     auto download = [&]() {
+        if (rebuild && !touch(folder + QString::fromLatin1(source)))
+            return Figures {};
         RunSettings run;
         run.programFolder = folder;
         run.workDirectory = folder;
@@ -205,6 +225,7 @@ bool report(const char* label, const QString& folder, const QByteArray& source)
         }
         figures.total = timer.nsecsElapsed() / 1e9;
         figures.build = (status.downloading - status.prepared) / 1e9;
+        figures.scaleDone = status.done / 1e9;
         figures.packets = scale.statistics().received - before;
         return figures;
     };
@@ -216,7 +237,7 @@ bool report(const char* label, const QString& folder, const QByteArray& source)
         return false;
     }
     const int packets = warmUp.packets;
-    std::vector<double> totals, builds, transfers, raws;
+    std::vector<double> totals, dones, builds, transfers, raws;
     for (int round = 0; round < Rounds; ++round) {
         Figures figures;
         double rawSeconds = -1;
@@ -232,6 +253,7 @@ bool report(const char* label, const QString& folder, const QByteArray& source)
             return false;
         }
         totals.push_back(figures.total);
+        dones.push_back(figures.scaleDone);
         builds.push_back(figures.build);
         transfers.push_back(figures.total - figures.build);
         raws.push_back(rawSeconds);
@@ -239,9 +261,11 @@ bool report(const char* label, const QString& folder, const QByteArray& source)
     const double total = median(totals);
     const double transfer = median(transfers);
     const double plain = median(raws);
-    std::printf("%-9s %-9s %d packets | download %.3fs (image build %.3fs, transfer only %.3fs) | raw sockets %.3fs"
-                " | ratio %.2f, transfer only %.2f\n",
-                label, source.constData(), packets, total, median(builds), transfer, plain, total / plain, transfer / plain);
+    const double done = median(dones);
+    std::printf("%-9s %-9s %-12s %d packets | download %.4fs (scale done %.4fs, image build %.4fs, transfer only %.4fs)"
+                " | raw sockets %.4fs | ratio %.2f, scale done %.2f, transfer only %.2f\n",
+                label, source.constData(), rebuild ? "built" : "built before", packets, total, done, median(builds), transfer, plain,
+                total / plain, done / plain, transfer / plain);
     std::fflush(stdout);
     return true;
 }
@@ -259,7 +283,7 @@ int main(int argc, char* argv[])
             return 1;
     }
     std::printf("%d PLUs and %d messages to a 5120 PLU scale with 1221 messages; medians of %d alternating rounds"
-                " (goal: within 1.25x of the raw time)\n",
+                " (goal: a .TXP download with its images built within 1.15x of the raw time)\n",
                 PluCount, MessageCount, Rounds);
     // The ".PLU" file is what the scale list normally names; a ".TXP" file is converted to one
     // inside every download, so it is timed in a series of its own.
@@ -272,7 +296,11 @@ int main(int argc, char* argv[])
     if (!QFile::rename(folder + QStringLiteral("bench.PLU"), folder + QStringLiteral("list.PLU"))
         || !QFile::copy(folder + QStringLiteral("bench.MSG"), folder + QStringLiteral("list.MSG")))
         return 1;
-    if (!report("unpinned", folder, "list.PLU") || !report("unpinned", folder, "bench.TXP"))
+    const auto series = [&folder](const char* label) {
+        return report(label, folder, "list.PLU", true) && report(label, folder, "bench.TXP", true)
+            && report(label, folder, "bench.TXP", false);
+    };
+    if (!series("unpinned"))
         return 1;
     cpu_set_t all;
     sched_getaffinity(0, sizeof all, &all);
@@ -281,7 +309,7 @@ int main(int argc, char* argv[])
     CPU_SET(0, &first);
     bool ok = true;
     if (sched_setaffinity(0, sizeof first, &first) == 0)
-        ok = report("pinned", folder, "list.PLU") && report("pinned", folder, "bench.TXP");
+        ok = series("pinned");
     sched_setaffinity(0, sizeof all, &all);
     return ok ? 0 : 1;
 }

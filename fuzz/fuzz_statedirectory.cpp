@@ -1,5 +1,6 @@
 // A simulated scale's state directory as a test or an earlier run left it: the input holds the
-// files memory.txt, blocks.txt, function.bin, securitylog.bin and sales.bin in this order, each
+// files memory.txt, blocks.txt, function.bin, securitylog.bin, sales.bin, salespage.txt,
+// program.txt and factory.bin in this order, each
 // ended by a line "%%" (a file after the last one given is missing). A directory is either
 // refused with an error naming one of its files, or read; what was read is saved and read back
 // unchanged.
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 5> FileNames { "memory.txt", "blocks.txt", "function.bin", "securitylog.bin", "sales.bin" };
+constexpr std::array<const char*, 8> FileNames { "memory.txt", "blocks.txt",    "function.bin", "securitylog.bin",
+                                                 "sales.bin",  "salespage.txt", "program.txt",  "factory.bin" };
 const QByteArray Separator("\n%%\n");
 
 QString freshDirectory(const char* name)
@@ -29,7 +31,8 @@ QString freshDirectory(const char* name)
 bool sameData(const ScaleData& a, const ScaleData& b)
 {
     return a.memory == b.memory && a.blocks == b.blocks && a.functionBlock == b.functionBlock && a.securityLog == b.securityLog
-        && a.sales == b.sales;
+        && a.sales == b.sales && a.salesFirstPage == b.salesFirstPage && a.programPages == b.programPages
+        && a.factoryParameters == b.factoryParameters;
 }
 
 } // namespace
@@ -62,10 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (block.size() != 256)
             abort();
     }
+    for (const QByteArray& page : first.programPages) {
+        if (page.size() != 256)
+            abort();
+    }
     for (const QByteArray& record : first.sales) {
         if (record.size() != 128)
             abort();
     }
+    if (first.salesFirstPage < 0 || first.salesFirstPage >= ScaleDevice::SalesRingPages)
+        abort();
 
     const QString saved = freshDirectory("saved");
     if (!StateDirectory::save(saved, first, &error))

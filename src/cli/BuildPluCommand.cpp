@@ -8,6 +8,7 @@
 #include "images/MessageTable.h"
 #include "images/PluFile.h"
 #include "images/PluImageBuilder.h"
+#include "images/PluSources.h"
 #include "images/SiblingFile.h"
 
 #include <QDir>
@@ -32,15 +33,26 @@ int BuildPluCommand::execute(const CommandLine& line, Console& console)
     const QString suffix = file.suffix().toUpper();
     const ImageSettings settings = ImageSettings::fromProcess();
     try {
+        PluImageBuilder builder(settings, target);
+        bool built = false;
         QString pluPath = path;
         if (suffix != QLatin1String("PLU")) {
             if (suffix == QLatin1String("TXP"))
                 MessageTable::convert(SiblingFile::withExtension(path, QStringLiteral("MSG")), path, settings);
-            pluPath = PluFile::convertText(path, settings, target);
+            // The images are built from the records just converted; the ".PLU" file is for
+            // people and tools to look at.
+            const PluSources sources = PluSources::read(path, settings);
+            const PluFile::Converted converted = PluFile::convert(sources, settings, target);
+            converted.save();
+            pluPath = converted.pluPath;
             console.out << QFileInfo(pluPath).fileName() << '\n';
+            built = builder.build(converted.content, PluImageBuilder::Inputs::of(sources, settings, target, converted.messageLines));
+            if (built)
+                builder.save();
+        } else {
+            built = builder.build(pluPath);
         }
-        PluImageBuilder builder(settings, target);
-        if (!builder.build(pluPath)) {
+        if (!built) {
             console.err << "tessra-cli build-plu: " << pluPath << ": " << GetLangText("sPluVersionError") << '\n';
             return ExitCode::Failed;
         }

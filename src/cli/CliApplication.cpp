@@ -6,15 +6,18 @@
 #include "BuildSmallCommand.h"
 #include "Command.h"
 #include "DemoCommand.h"
+#include "DepartmentsCommand.h"
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
+#include "FunctionSetCommands.h"
 #include "ImportCommand.h"
 #include "InitCommand.h"
 #include "LangCommand.h"
 #include "PingCommand.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
+#include "UploadAccountCommand.h"
 
 #include "app/Startup.h"
 #include "app/StartupReport.h"
@@ -40,6 +43,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<LangCommand>());
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
+    commands.push_back(std::make_unique<FunctionSetCommand>());
+    commands.push_back(std::make_unique<BuildBarcodesCommand>());
     commands.push_back(std::make_unique<PingCommand>());
     commands.push_back(std::make_unique<BuildPluCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
@@ -51,6 +56,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<UploadAccountCommand>());
+    commands.push_back(std::make_unique<DepartmentsCommand>());
     commands.push_back(std::make_unique<DemoCommand>());
     return commands;
 }

@@ -1,5 +1,8 @@
 #include "ScaleConfig.h"
 
+#include "config/FileRead.h"
+#include "link/ScalePacket.h"
+
 QString ScaleConfig::validate() const
 {
     const bool noLimit = pluClass == PluClass::NoLimit;
@@ -30,4 +33,25 @@ QString ScaleConfig::validate() const
     if (messageClass == 3 && fontType != 0)
         return QStringLiteral("message class 3 and a font type cannot both be reported");
     return {};
+}
+
+std::optional<QByteArray> ScaleConfig::readFunctionFile(const QString& path, QString* error)
+{
+    // Read past the largest size taken, so a file of the wrong kind is told by its size.
+    constexpr qint64 ReadLimit = 4 * ScalePacket::Size;
+    FileRead::Problem problem;
+    const std::optional<QByteArray> content = FileRead::read(path, ReadLimit, &problem);
+    if (!content) {
+        *error = problem.message(path);
+        return std::nullopt;
+    }
+    if (content->size() == ScalePacket::DataSize)
+        return content;
+    if (content->size() == ScalePacket::Size
+        && ScalePacket::checksumMatches(reinterpret_cast<const quint8*>(content->constData())))
+        return content->mid(ScalePacket::DataOffset, ScalePacket::DataSize);
+    *error = QStringLiteral("%1: %2 bytes; a function block has 256 bytes, FUNCTION.USR 261 with a matching checksum")
+                 .arg(path)
+                 .arg(content->size());
+    return std::nullopt;
 }

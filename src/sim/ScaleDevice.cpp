@@ -1,13 +1,14 @@
 #include "ScaleDevice.h"
 
-#include "link/ScalePacket.h"
+#include "function/FunctionBlock.h"
+#include "link/ProgramUpdate.h"
 #include "link/ScaleCommands.h"
 #include "link/ScaleNumber.h"
+#include "link/ScalePacket.h"
 
 namespace {
 
 constexpr quint8 LastMemoryCommand = 0x0D;
-constexpr quint8 ReadFunctionCommand = 0x6C;
 constexpr quint8 FactoryFunctionCommand = 0x54;
 constexpr quint8 ClearSalesCommand = 0x84;
 constexpr quint8 SalesBlockLP = 0x85;
@@ -48,7 +49,23 @@ ScaleData::ScaleData() : securityLog(256, '\xFF')
     securityLog[103] = static_cast<char>(0xA0);
 }
 
-ScaleDevice::ScaleDevice(const ScaleConfig& config) : FConfig(config), FClock(6, '\0') {}
+ScaleDevice::ScaleDevice(const ScaleConfig& config) : FConfig(config), FRefusedClears(config.refusedClears), FClock(6, '\0')
+{
+    FData.functionBlock = config.functionBlock.isEmpty() ? FunctionBlock::defaultBlock() : config.functionBlock;
+}
+
+int ScaleDevice::salesCapacity(const ScaleConfig& config)
+{
+    return config.pluClass == ScaleConfig::PluClass::NoLimit ? -1 : 2 * SalesRingPages;
+}
+
+bool ScaleDevice::refusesClear()
+{
+    if (FRefusedClears <= 0)
+        return false;
+    --FRefusedClears;
+    return true;
+}
 
 ScaleDevice::Reply ScaleDevice::handle(QByteArrayView received, std::optional<qint32> linkNumber)
 {
@@ -136,8 +153,11 @@ ScaleDevice::Reply ScaleDevice::inSession(quint8 command, quint16 address, const
         return control(address, data);
     case ProgramCommand:
         return program(address, data);
-    case ReadFunctionCommand:
+    case ReadFunctionsCommand:
         return dataReply(command, address, FData.functionBlock);
+    case FactoryParametersCommand:
+        FData.factoryParameters = data;
+        return acknowledge();
     case FactoryFunctionCommand:
         if (address == WriteFunctions) {
             FData.functionBlock = data;
@@ -145,6 +165,8 @@ ScaleDevice::Reply ScaleDevice::inSession(quint8 command, quint16 address, const
         }
         break;
     case ClearSalesCommand:
+        if (refusesClear())
+            return refusal();
         FData.sales.clear();
         return acknowledge();
     case SalesBlockLP:
@@ -182,6 +204,8 @@ ScaleDevice::Reply ScaleDevice::control(quint16 address, const QByteArray& data)
         FData.blocks.insert(ScaleData::blockKey(ControlCommand, address), data);
         return acknowledge();
     case ClearSales:
+        if (refusesClear())
+            return refusal();
         FData.sales.clear();
         return acknowledge();
     case Firmware: {
@@ -212,6 +236,8 @@ ScaleDevice::Reply ScaleDevice::control(quint16 address, const QByteArray& data)
         return dataReply(ControlCommand, address, reply);
     }
     case MarkSalesRead:
+        if (refusesClear())
+            return refusal();
         markSalesRead(le16(data, 0));
         return acknowledge();
     case Flush:
@@ -230,22 +256,27 @@ ScaleDevice::Reply ScaleDevice::control(quint16 address, const QByteArray& data)
 
 ScaleDevice::Reply ScaleDevice::program(quint16 address, const QByteArray& data)
 {
-    if (address == 0) {
-        // The scale restarts into its loader: the PC connects again before sending pages.
+    if (address == ProgramUpdate::EnterAddress) {
+        // The scale restarts into its loader: the PC connects again before sending pages. An
+        // update stopped half-way is taken up again where it was.
         if (!FUpdateMode) {
             FUpdateMode = true;
             FConnected = false;
+            FData.programPages.clear();
         }
         return acknowledge();
     }
-    if (address == 1) {
-        FUpdateMode = false;
+    if (address == ProgramUpdate::LeaveAddress) {
+        if (FUpdateMode) {
+            FUpdateMode = false;
+            ++FData.restarts;
+        }
         FConnected = false;
         return acknowledge();
     }
-    if (!FUpdateMode)
+    if (!FUpdateMode || address < ProgramUpdate::FirstPage)
         return refusal();
-    FData.blocks.insert(ScaleData::blockKey(ProgramCommand, address), data);
+    FData.programPages.insert(address, data);
     return acknowledge();
 }
 
@@ -265,25 +296,34 @@ ScaleDevice::Reply ScaleDevice::salesBlock(quint8 command, quint16 address)
 
 void ScaleDevice::salePointers(quint16& s1, quint16& e1, quint16& s2, quint16& e2) const
 {
-    const int pages = (static_cast<int>(FData.sales.size()) + 1) / 2;
-    const int pages1 = qMin(pages, SalesAreaPages);
-    const int pages2 = qMin(pages - pages1, SalesAreaPages);
-    s1 = SalesArea1;
-    e1 = static_cast<quint16>(SalesArea1 + pages1 - 1);
-    s2 = pages2 > 0 ? SalesArea2 : 0;
-    e2 = pages2 > 0 ? static_cast<quint16>(SalesArea2 + pages2 - 1) : 0;
+    const int used = (static_cast<int>(FData.sales.size()) + 1) / 2;
+    const int first = FData.salesFirstPage;
+    const int inFirstArea = qMin(used, SalesRingPages - first);
+    const int inSecondArea = used - inFirstArea;
+    s1 = static_cast<quint16>(SalesRingBase + first);
+    e1 = static_cast<quint16>(s1 + inFirstArea - 1);
+    s2 = inSecondArea > 0 ? SalesRingBase : 0;
+    e2 = inSecondArea > 0 ? static_cast<quint16>(SalesRingBase + inSecondArea - 1) : 0;
+}
+
+int ScaleDevice::unreadPageIndex(quint16 page) const
+{
+    if (page < SalesRingBase || page >= SalesRingBase + SalesRingPages)
+        return -2;
+    const int used = (static_cast<int>(FData.sales.size()) + 1) / 2;
+    const int index = (page - SalesRingBase - FData.salesFirstPage + SalesRingPages) % SalesRingPages;
+    return index < used ? index : -1;
 }
 
 void ScaleDevice::markSalesRead(quint16 lastPage)
 {
-    quint16 s1, e1, s2, e2;
-    salePointers(s1, e1, s2, e2);
-    qsizetype read = 0;
-    if (lastPage >= s1 && lastPage <= e1)
-        read = 2 * (lastPage - s1 + 1);
-    else if (s2 > 0 && lastPage >= s2 && lastPage <= e2)
-        read = 2 * SalesAreaPages + 2 * (lastPage - s2 + 1);
-    FData.sales.remove(0, qMin(read, FData.sales.size()));
+    // A page that holds nothing unread marks nothing: the PC read no page (it sends the page
+    // before the first unread one).
+    const int index = unreadPageIndex(lastPage);
+    if (index < 0)
+        return;
+    FData.sales.remove(0, qMin<qsizetype>(2 * (index + 1), FData.sales.size()));
+    FData.salesFirstPage = (FData.salesFirstPage + index + 1) % SalesRingPages;
 }
 
 QByteArray ScaleDevice::page(int bank, quint16 number) const
@@ -292,22 +332,15 @@ QByteArray ScaleDevice::page(int bank, quint16 number) const
         return QByteArray(ScalePacket::DataSize, '\xFF');
     if (number == SecurityLogPage)
         return FData.securityLog.leftJustified(ScalePacket::DataSize, '\xFF', true);
-    quint16 s1, e1, s2, e2;
-    salePointers(s1, e1, s2, e2);
-    int first = -1;
-    if (number >= s1 && number < s1 + SalesAreaPages)
-        first = 2 * (number - s1);
-    else if (number >= SalesArea2 && number < SalesArea2 + SalesAreaPages)
-        first = 2 * SalesAreaPages + 2 * (number - SalesArea2);
-    if (first >= 0) {
-        QByteArray reply(ScalePacket::DataSize, '\xFF');
-        for (int k = 0; k < 2; ++k) {
-            if (first + k < FData.sales.size())
-                reply.replace(k * SaleSize, SaleSize, FData.sales.at(first + k).leftJustified(SaleSize, '\xFF', true));
-        }
-        return reply;
+    const int index = unreadPageIndex(number);
+    if (index == -2)
+        return FData.memory.value(number, QByteArray(ScalePacket::DataSize, '\xFF'));
+    QByteArray reply(ScalePacket::DataSize, '\xFF');
+    for (int k = 0; index >= 0 && k < 2; ++k) {
+        if (2 * index + k < FData.sales.size())
+            reply.replace(k * SaleSize, SaleSize, FData.sales.at(2 * index + k).leftJustified(SaleSize, '\xFF', true));
     }
-    return FData.memory.value(number, QByteArray(ScalePacket::DataSize, '\xFF'));
+    return reply;
 }
 
 ScaleDevice::Reply ScaleDevice::dataReply(quint8 command, quint16 address, const QByteArray& data) const

@@ -15,19 +15,34 @@ struct ScaleData {
     // Blocks of 256 bytes written by the memory-map commands (0x00..0x0D): PLU records,
     // messages, fonts, label formats...; page reads and range clears work on them.
     QMap<quint16, QByteArray> memory;
-    // Blocks of every other write command, by (command << 16 | address).
+    // Blocks of every other write command, by (command << 16 | address): the extended custom
+    // barcodes (commands 90 and 91), price updates...
     QMap<quint32, QByteArray> blocks;
+    // The function settings block: what command 0x6C reads and FUNCTION.USR writes.
     QByteArray functionBlock = QByteArray(256, '\0');
+    // The factory parameter block (command 0x50); empty until one is written.
+    QByteArray factoryParameters;
+    // The firmware pages written in program update mode, by page number (32 on).
+    QMap<quint16, QByteArray> programPages;
+    // How many times the scale restarted after leaving update mode.
+    int restarts = 0;
     // The security log page (page 0xFC): byte 103 is 0xA0 + number of entries.
     QByteArray securityLog;
-    // Sale records of 128 bytes, oldest first.
+    // The unread account: sale records of 128 bytes, oldest first. A scale read by page keeps
+    // them two to a page in a ring of pages, from salesFirstPage on (a position in the ring).
     QList<QByteArray> sales;
+    int salesFirstPage = 0;
 
     ScaleData();
     static quint32 blockKey(quint8 command, quint16 address) { return (quint32(command) << 16) | address; }
 };
 
 // A label scale as a pure state machine: one packet in, at most one reply out, no I/O.
+//
+// A fresh scale holds the function block of its configuration (the defaults when none is given).
+// Program update: entering update mode restarts the scale into its loader (the PC connects again;
+// a second enter in update mode only acknowledges), pages from 32 on are kept, pages of the
+// loader (below 32) and pages outside update mode are refused, and leaving restarts the scale.
 //
 // It answers connects whose scale number (packed BCD) is its serial number, the default number
 // 1234 or the number of the link address the packet came in on; it joins broadcasts (scale
@@ -42,10 +57,11 @@ public:
         QByteArray packet; // the 261-byte data reply
     };
 
-    // Sale records per page and the two page areas of scales that are read by page.
-    static constexpr quint16 SalesArea1 = 0x2000;
-    static constexpr quint16 SalesArea2 = 0x3000;
-    static constexpr int SalesAreaPages = 512;
+    // The ring of account pages of scales that are read by page, two sale records to a page.
+    // The unread pages run from the first unread one to the ring's end (the first area) and on
+    // from the ring's start (the second area) when they wrap.
+    static constexpr quint16 SalesRingBase = 0x2000;
+    static constexpr int SalesRingPages = 1024;
     static constexpr quint16 SecurityLogPage = 0x00FC;
 
     explicit ScaleDevice(const ScaleConfig& config);
@@ -75,6 +91,8 @@ public:
 
     // The reply to a capability read (page request FF 0F 00), from the configuration.
     QByteArray capabilityData() const;
+    // How many sale records the account holds at most; -1: no limit.
+    static int salesCapacity(const ScaleConfig& config);
 
 private:
     Reply connect(const QByteArray& packet, std::optional<qint32> linkNumber);
@@ -84,7 +102,12 @@ private:
     Reply salesBlock(quint8 command, quint16 address);
     QByteArray page(int bank, quint16 page) const;
     void salePointers(quint16& s1, quint16& e1, quint16& s2, quint16& e2) const;
+    // The page's place among the unread pages (0 for the first unread one); -1 for a page of the
+    // ring that holds nothing unread, -2 for a page outside the ring.
+    int unreadPageIndex(quint16 page) const;
     void markSalesRead(quint16 lastPage);
+    // Whether this clear is one the scale refuses.
+    bool refusesClear();
     bool isMine(QByteArrayView bcd, std::optional<qint32> linkNumber) const;
     void accept(const QByteArray& packet);
     Reply dataReply(quint8 command, quint16 address, const QByteArray& data) const;
@@ -96,6 +119,7 @@ private:
     bool FUpdateMode = false;
     bool FAnswersDefaultNumber = true;
     int FBroadcastCount = 0;
+    int FRefusedClears = 0;
     QByteArray FClock;
     std::function<void(const QByteArray&)> FOnAccepted;
 };

@@ -13,43 +13,60 @@
 class FaultPlan;
 
 // The command line of tessra-scale-sim.
+//
+// A process holds one scale, a bus of scales on one serial line (one per serial number), or a
+// fleet (one scale per IPv4 address). Each scale has a name: its serial number, or in a fleet its
+// address. The options that describe a scale (its model and its failure modes) apply to every
+// scale as "VALUE", or to one as "VALUE@NAME", which replaces the plain value there.
 struct SimOptions {
-    // A failure mode given for one scale of a bus ("--drop 0.3@13"): it replaces the plain value
-    // for that scale.
-    struct ScaleFault {
-        qint32 serialNo = 0;
-        QString option; // "drop", "refuse", "corrupt", "corrupt-ack", "fake-ack", "stray", "delay" or "drop-limit"
-        double value = 0.0;
+    // One option that describes a scale, as given.
+    struct ScaleSetting {
+        QString option; // without the dashes: "class", "drop", ...
+        QString value;
+        QString scale; // the scale's name; empty: every scale
     };
 
     QList<QPair<QHostAddress, quint16>> udp;
     QString serialDevice;
+    // The fleet's addresses, first to last; each is one scale on port FleetPort.
+    QList<QHostAddress> fleet;
+    // What the plain options make of a scale; configOf() adds a scale's own values.
     ScaleConfig config;
     QString stateDirectory;
     QString transcriptPath;
-    double drop = 0.0;
-    double refuse = 0.0;
-    double corrupt = 0.0;
-    double corruptAck = 0.0;
-    double fakeAck = 0.0;
-    double stray = 0.0;
-    // Where fake acknowledgements and strays come from (null: each --udp address, another port).
+    // The unread account a scale starts with when its state holds none: raw 128-byte records
+    // from a file, then makeSales generated ones.
+    QString salesFile;
+    int makeSales = 0;
+    // Where fake acknowledgements and strays come from (null: each scale's address, another port).
     QHostAddress strayFrom;
-    int delayMs = 0;
-    int dropLimit = -1;
     quint32 seed = 1;
-    // Every scale's serial number: one, or several sharing the serial line (a bus).
+    // Every scale's serial number: one, or several sharing the serial line (a bus). Empty for a fleet.
     QList<qint32> serialNumbers;
-    QList<ScaleFault> scaleFaults;
+    // In the order given.
+    QList<ScaleSetting> scaleSettings;
+
+    static constexpr quint16 FleetPort = 5001;
+    // More scales than any scale list holds, few enough for the process's file descriptors.
+    static constexpr int MaxFleet = 256;
 
     bool bus() const { return serialNumbers.size() > 1; }
+    bool isFleet() const { return !fleet.isEmpty(); }
+    // Whether each scale keeps its state and transcript in files of its own name.
+    bool severalScales() const { return bus() || isFleet(); }
+    // Every scale's name, in the order of the command line (serial numbers) or of the addresses.
+    QStringList scaleNames() const;
+
+    // One scale's model: the plain options, then those given for it. Its serial number is the
+    // one given, in a fleet the number of its address.
+    ScaleConfig configOf(const QString& scale) const;
     // The failure modes of one scale: the plain options, then those given for it.
-    void applyFaults(FaultPlan& plan, qint32 serialNo) const;
+    void applyFaults(FaultPlan& plan, const QString& scale) const;
     // Where one scale keeps its state and its transcript: the paths as given for a single scale;
-    // on a bus the state directory's subdirectory named by the serial number and the transcript's
-    // file name with "-N" before its extension (sim.log gives sim-13.log).
-    QString stateDirectoryOf(qint32 serialNo) const;
-    QString transcriptPathOf(qint32 serialNo) const;
+    // for several, the state directory's subdirectory named by the scale and the transcript's file
+    // name with "-NAME" before its extension (sim.log gives sim-13.log, sim-127.0.0.2.log).
+    QString stateDirectoryOf(const QString& scale) const;
+    QString transcriptPathOf(const QString& scale) const;
 
     // arguments include the program name. Nothing, with the reason in error, when they are wrong.
     static std::optional<SimOptions> parse(const QStringList& arguments, QString* error);

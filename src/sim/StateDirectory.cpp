@@ -107,9 +107,12 @@ bool load(const QString& directory, ScaleData& data, QString* error)
     const QDir dir(directory);
     QMap<quint32, QByteArray> memory;
     QMap<quint32, QByteArray> blocks;
+    QMap<quint32, QByteArray> program;
     if (!readBlocks(dir.filePath(QStringLiteral("memory.txt")), false, memory, error)
         || !readBlocks(dir.filePath(QStringLiteral("blocks.txt")), true, blocks, error)
+        || !readBlocks(dir.filePath(QStringLiteral("program.txt")), false, program, error)
         || !readFixed(dir.filePath(QStringLiteral("function.bin")), data.functionBlock, error)
+        || !readFixed(dir.filePath(QStringLiteral("factory.bin")), data.factoryParameters, error)
         || !readFixed(dir.filePath(QStringLiteral("securitylog.bin")), data.securityLog, error))
         return false;
     QByteArray sales;
@@ -124,8 +127,25 @@ bool load(const QString& directory, ScaleData& data, QString* error)
         data.memory.insert(static_cast<quint16>(it.key()), it.value());
     for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
         data.blocks.insert(it.key(), it.value());
+    for (auto it = program.cbegin(); it != program.cend(); ++it)
+        data.programPages.insert(static_cast<quint16>(it.key()), it.value());
     for (qsizetype offset = 0; offset < sales.size(); offset += SaleSize)
         data.sales.append(sales.mid(offset, SaleSize));
+    QByteArray firstPage;
+    const QString firstPagePath = dir.filePath(QStringLiteral("salespage.txt"));
+    if (!readFile(firstPagePath, firstPage, error))
+        return false;
+    if (!firstPage.isEmpty()) {
+        bool ok = false;
+        const int page = firstPage.trimmed().toInt(&ok);
+        if (!ok || page < 0 || page >= ScaleDevice::SalesRingPages) {
+            *error = QStringLiteral("%1: %2 is not a page of the ring 0..%3")
+                         .arg(firstPagePath, QString::fromLatin1(firstPage.trimmed().left(20)))
+                         .arg(ScaleDevice::SalesRingPages - 1);
+            return false;
+        }
+        data.salesFirstPage = page;
+    }
     return true;
 }
 
@@ -136,9 +156,12 @@ bool save(const QString& directory, const ScaleData& data, QString* error)
         *error = QStringLiteral("%1: cannot create the directory").arg(directory);
         return false;
     }
-    QByteArray memory;
-    for (auto it = data.memory.cbegin(); it != data.memory.cend(); ++it)
-        memory += QByteArray::number(it.key()).rightJustified(5, '0') + ' ' + it.value().toHex() + '\n';
+    const auto pageLines = [](const QMap<quint16, QByteArray>& pages) {
+        QByteArray lines;
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+            lines += QByteArray::number(it.key()).rightJustified(5, '0') + ' ' + it.value().toHex() + '\n';
+        return lines;
+    };
     QByteArray blocks;
     for (auto it = data.blocks.cbegin(); it != data.blocks.cend(); ++it) {
         blocks += QByteArray::number(it.key() >> 16, 16).rightJustified(2, '0') + ' '
@@ -147,11 +170,15 @@ bool save(const QString& directory, const ScaleData& data, QString* error)
     QByteArray sales;
     for (const QByteArray& record : data.sales)
         sales += record.leftJustified(SaleSize, '\xFF', true);
-    return writeFile(dir.filePath(QStringLiteral("memory.txt")), memory, error)
+    return writeFile(dir.filePath(QStringLiteral("memory.txt")), pageLines(data.memory), error)
         && writeFile(dir.filePath(QStringLiteral("blocks.txt")), blocks, error)
+        && writeFile(dir.filePath(QStringLiteral("program.txt")), pageLines(data.programPages), error)
         && writeFile(dir.filePath(QStringLiteral("function.bin")), data.functionBlock, error)
+        && (data.factoryParameters.isEmpty()
+            || writeFile(dir.filePath(QStringLiteral("factory.bin")), data.factoryParameters, error))
         && writeFile(dir.filePath(QStringLiteral("securitylog.bin")), data.securityLog, error)
-        && writeFile(dir.filePath(QStringLiteral("sales.bin")), sales, error);
+        && writeFile(dir.filePath(QStringLiteral("sales.bin")), sales, error)
+        && writeFile(dir.filePath(QStringLiteral("salespage.txt")), QByteArray::number(data.salesFirstPage) + '\n', error);
 }
 
 } // namespace StateDirectory

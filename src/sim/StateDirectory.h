@@ -7,9 +7,12 @@ struct ScaleData;
 // A simulated scale's memory between runs, in a directory:
 //   memory.txt       "AAAAA HEX512" per block of the memory-map area
 //   blocks.txt       "CC AAAAA HEX512" per block of the other write commands
+//   program.txt      "AAAAA HEX512" per firmware page written in update mode
 //   function.bin     the 256-byte function settings block
+//   factory.bin      the 256-byte factory parameter block, once one was written
 //   securitylog.bin  the 256-byte security log page
-//   sales.bin        the sale records, 128 bytes each, oldest first
+//   sales.bin        the unread sale records, 128 bytes each, oldest first
+//   salespage.txt    the page of the ring that holds the first of them (scales read by page)
 // A missing file keeps what the scale starts with. Errors name the file and line.
 namespace StateDirectory {
 

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(options->serialNumbers, (QList<qint32> { 11, 12, 13 }));
         for (qint32 number = 11; number <= 13; ++number) {
             FaultPlan plan;
-            options->applyFaults(plan, number);
+            options->applyFaults(plan, QString::number(number));
             QCOMPARE(plan.rate(FailureMode::Drop), dropOf11To13.at(number - 11));
         }
     }
@@ -152,12 +152,12 @@ private slots:
                                    "/tmp/t/sim.log", "--serial-no" };
         const std::optional<SimOptions> bus = SimOptions::parse(common + QStringList { "11,13" }, &message);
         QVERIFY2(bus, qPrintable(message));
-        QCOMPARE(bus->stateDirectoryOf(13), QStringLiteral("/tmp/st/13"));
-        QCOMPARE(bus->transcriptPathOf(13), QStringLiteral("/tmp/t/sim-13.log"));
+        QCOMPARE(bus->stateDirectoryOf(QStringLiteral("13")), QStringLiteral("/tmp/st/13"));
+        QCOMPARE(bus->transcriptPathOf(QStringLiteral("13")), QStringLiteral("/tmp/t/sim-13.log"));
         const std::optional<SimOptions> single = SimOptions::parse(common + QStringList { "13" }, &message);
         QVERIFY2(single, qPrintable(message));
-        QCOMPARE(single->stateDirectoryOf(13), QStringLiteral("/tmp/st"));
-        QCOMPARE(single->transcriptPathOf(13), QStringLiteral("/tmp/t/sim.log"));
+        QCOMPARE(single->stateDirectoryOf(QStringLiteral("13")), QStringLiteral("/tmp/st"));
+        QCOMPARE(single->transcriptPathOf(QStringLiteral("13")), QStringLiteral("/tmp/t/sim.log"));
         QVERIFY(!SimOptions::parse(common + QStringList { "11,11" }, &message));
         QVERIFY(message.contains(QStringLiteral("twice")));
     }

@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 #include "Transcript.h"
 
+#include "function/FunctionBlock.h"
 #include "link/ScaleCapabilities.h"
 #include "link/ScalePacket.h"
 #include "link/SerialFrame.h"
@@ -280,26 +281,68 @@ private slots:
         QVERIFY(f.device.data().sales.isEmpty());
     }
 
+    // The account of a scale read by page: two records a page in a ring; marking a page read
+    // frees it and every unread page before it, so the next records start on the page after it.
     void salesReadByPage()
     {
         Fixture f;
         for (int n = 1; n <= 5; ++n)
             f.device.data().sales.append(sale(n));
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8),
-                 le16(0x2000) + le16(0x2002) + le16(0) + le16(0));
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8), le16(0x2000) + le16(0x2002) + le16(0) + le16(0));
         QCOMPARE(dataOf(f.device.handle(pageRequest(0x2001))), sale(3) + sale(4));
         QCOMPARE(dataOf(f.device.handle(pageRequest(0x2002))), sale(5) + QByteArray(128, '\xFF'));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2003))), QByteArray(256, '\xFF'));
         QCOMPARE(int(f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2001))).kind), int(ScaleDevice::Reply::Acknowledge));
         QCOMPARE(f.device.data().sales, QList<QByteArray> { sale(5) });
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(4), le16(0x2000) + le16(0x2000));
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(4), le16(0x2002) + le16(0x2002));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2002))), sale(5) + QByteArray(128, '\xFF'));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2000))), QByteArray(256, '\xFF'));
 
-        f.device.data().sales = QList<QByteArray>(2 * ScaleDevice::SalesAreaPages + 3, sale(9));
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8),
-                 le16(0x2000) + le16(0x2000 + 511) + le16(0x3000) + le16(0x3001));
-        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x3001)));
+        // A mark of a page that holds nothing unread (the page before the first) marks nothing.
+        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2001)));
+        QCOMPARE(f.device.data().sales.size(), 1);
+        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2002)));
         QVERIFY(f.device.data().sales.isEmpty());
-        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8),
-                 le16(0x2000) + le16(0x1FFF) + le16(0) + le16(0));
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8), le16(0x2003) + le16(0x2002) + le16(0) + le16(0));
+    }
+
+    // Unread pages that run past the ring's end go on from its start: the second area.
+    void salesWrapAroundTheRing()
+    {
+        Fixture f;
+        f.device.data().salesFirstPage = ScaleDevice::SalesRingPages - 2;
+        for (int n = 1; n <= 7; ++n)
+            f.device.data().sales.append(sale(n));
+        const quint16 last = ScaleDevice::SalesRingBase + ScaleDevice::SalesRingPages - 1;
+        QCOMPARE(dataOf(f.device.handle(ScalePacket::build(0x0E, 0x16))).left(8), le16(last - 1) + le16(last) + le16(0x2000) + le16(0x2001));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(last))), sale(3) + sale(4));
+        QCOMPARE(dataOf(f.device.handle(pageRequest(0x2001))), sale(7) + QByteArray(128, '\xFF'));
+        f.device.handle(ScalePacket::build(0x0E, 0x17, le16(0x2000)));
+        QCOMPARE(f.device.data().sales, QList<QByteArray> { sale(7) });
+        QCOMPARE(f.device.data().salesFirstPage, 1);
+    }
+
+    // A scale that refuses its first clears keeps its account until a clear goes through.
+    void refusedClears_data()
+    {
+        QTest::addColumn<int>("pluClass");
+        QTest::addColumn<QByteArray>("clear");
+        QTest::newRow("no limit, 0x84") << int(ScaleConfig::PluClass::NoLimit) << ScalePacket::build(0x84, 0);
+        QTest::newRow("by page, mark read") << int(ScaleConfig::PluClass::Plu1024) << ScalePacket::build(0x0E, 0x17, le16(0x2000));
+    }
+    void refusedClears()
+    {
+        QFETCH(int, pluClass);
+        QFETCH(QByteArray, clear);
+        ScaleConfig c = config(static_cast<ScaleConfig::PluClass>(pluClass), pluClass == int(ScaleConfig::PluClass::NoLimit) ? "LS" : "LB");
+        c.refusedClears = 2;
+        Fixture f(c);
+        f.device.data().sales = { sale(1), sale(2) };
+        QCOMPARE(int(f.device.handle(clear).kind), int(ScaleDevice::Reply::Refusal));
+        QCOMPARE(int(f.device.handle(clear).kind), int(ScaleDevice::Reply::Refusal));
+        QCOMPARE(f.device.data().sales.size(), 2);
+        QCOMPARE(int(f.device.handle(clear).kind), int(ScaleDevice::Reply::Acknowledge));
+        QVERIFY(f.device.data().sales.isEmpty());
     }
 
     void securityLogPage()
@@ -310,23 +353,103 @@ private slots:
         QCOMPARE(dataOf(f.device.handle(pageRequest(0xFC))), QByteArray(256, '\x31'));
     }
 
+    // A fresh scale reports the block of settings never changed; --function gives another.
+    void functionBlockAtStart()
+    {
+        Fixture fresh;
+        const QByteArray block = dataOf(fresh.device.handle(ScalePacket::build(0x6C, 0, QByteArray(1, '\x6C'))));
+        QCOMPARE(block, FunctionBlock::defaultBlock());
+        QCOMPARE(block.mid(5, 13).toHex(' '), QByteArray("05 03 00 00 07 06 00 00 01 01 7f 3f 02"));
+        QCOMPARE(block.left(5), QByteArray(5, '\0'));
+
+        ScaleConfig configured = config();
+        configured.functionBlock = QByteArray(256, '\x42');
+        Fixture given(configured);
+        QCOMPARE(dataOf(given.device.handle(ScalePacket::build(0x6C, 0, QByteArray(1, '\x6C')))), configured.functionBlock);
+    }
+
+    void functionFiles_data()
+    {
+        QByteArray packet = ScalePacket::build(0x0E, 20, QByteArray(256, '\x17'));
+        QByteArray badSum = packet;
+        badSum[100] = 0;
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a block") << QByteArray(256, '\x09') << QByteArray(256, '\x09') << QString();
+        QTest::newRow("FUNCTION.USR") << packet << QByteArray(256, '\x17') << QString();
+        QTest::newRow("FUNCTION.USR with a wrong checksum") << badSum << QByteArray() << QStringLiteral("261 bytes");
+        QTest::newRow("a dump of two blocks") << QByteArray(512, '\0') << QByteArray() << QStringLiteral("512 bytes");
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QStringLiteral("0 bytes");
+    }
+    void functionFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, block);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("FUNCTION.USR"));
+        QVERIFY(writeFile(path, content));
+        QString message;
+        const std::optional<QByteArray> read = ScaleConfig::readFunctionFile(path, &message);
+        QCOMPARE(read.value_or(QByteArray()), block);
+        QVERIFY2(error.isEmpty() ? message.isEmpty() : message.contains(path) && message.contains(error), qPrintable(message));
+        QVERIFY(!ScaleConfig::readFunctionFile(dir.filePath(QStringLiteral("none")), &message));
+    }
+
+    void factoryParametersAndExtendedBarcodes()
+    {
+        Fixture f;
+        QByteArray parameters(256, '\x05');
+        parameters[0] = static_cast<char>(0xA6);
+        QCOMPARE(int(f.device.handle(ScalePacket::build(0x50, 0, parameters)).kind), int(ScaleDevice::Reply::Acknowledge));
+        QCOMPARE(f.device.data().factoryParameters, parameters);
+        QCOMPARE(int(f.device.handle(ScalePacket::build(90, 0, QByteArray(256, '\xC2'))).kind), int(ScaleDevice::Reply::Acknowledge));
+        QCOMPARE(int(f.device.handle(ScalePacket::build(91, 256, QByteArray(256, '\x55'))).kind), int(ScaleDevice::Reply::Acknowledge));
+        QCOMPARE(f.device.data().blocks.value(ScaleData::blockKey(90, 0)), QByteArray(256, '\xC2'));
+        QCOMPARE(f.device.data().blocks.value(ScaleData::blockKey(91, 256)), QByteArray(256, '\x55'));
+    }
+
+    // Enter (the scale restarts into its loader), connect, enter again, pages, leave (it restarts).
     void programUpdateMode()
     {
         Fixture f;
         const QByteArray page(256, '\x44');
-        QCOMPARE(int(f.device.handle(ScalePacket::build(0x0F, 32, page)).kind), int(ScaleDevice::Reply::Refusal));
-        QCOMPARE(int(f.device.handle(ScalePacket::build(0x0F, 0)).kind), int(ScaleDevice::Reply::Acknowledge));
+        const auto send = [&f](quint16 address, const QByteArray& data = {}) {
+            return int(f.device.handle(ScalePacket::build(0x0F, address, data)).kind);
+        };
+        QCOMPARE(send(32, page), int(ScaleDevice::Reply::Refusal));
+        QCOMPARE(send(0), int(ScaleDevice::Reply::Acknowledge));
         QVERIFY(f.device.inUpdateMode());
         QVERIFY(!f.device.connected());
-        QCOMPARE(int(f.device.handle(ScalePacket::build(0x0F, 32, page)).kind), int(ScaleDevice::Reply::None));
+        QCOMPARE(send(32, page), int(ScaleDevice::Reply::None));
         f.device.handle(connectPacket(SerialNo));
-        QCOMPARE(int(f.device.handle(ScalePacket::build(0x0F, 0)).kind), int(ScaleDevice::Reply::Acknowledge));
+        QCOMPARE(send(0), int(ScaleDevice::Reply::Acknowledge));
         QVERIFY(f.device.connected());
-        QCOMPARE(int(f.device.handle(ScalePacket::build(0x0F, 32, page)).kind), int(ScaleDevice::Reply::Acknowledge));
-        QCOMPARE(f.device.data().blocks.value(ScaleData::blockKey(0x0F, 32)), page);
-        QCOMPARE(int(f.device.handle(ScalePacket::build(0x0F, 1)).kind), int(ScaleDevice::Reply::Acknowledge));
+        QCOMPARE(send(32, page), int(ScaleDevice::Reply::Acknowledge));
+        QCOMPARE(send(31, page), int(ScaleDevice::Reply::Refusal));
+        QCOMPARE(send(2, page), int(ScaleDevice::Reply::Refusal));
+        QCOMPARE(f.device.data().programPages.keys(), QList<quint16> { 32 });
+
+        // Stopped half-way: the scale stays in update mode and a new run goes on.
+        f.device.handle(ScalePacket::build(0x0E, 2));
+        f.device.handle(connectPacket(SerialNo));
+        QCOMPARE(send(0), int(ScaleDevice::Reply::Acknowledge));
+        QVERIFY(f.device.connected());
+        QCOMPARE(send(33, QByteArray(256, '\x45')), int(ScaleDevice::Reply::Acknowledge));
+        QCOMPARE(f.device.data().programPages.keys(), (QList<quint16> { 32, 33 }));
+        QCOMPARE(f.device.data().restarts, 0);
+
+        QCOMPARE(send(1), int(ScaleDevice::Reply::Acknowledge));
         QVERIFY(!f.device.inUpdateMode());
         QVERIFY(!f.device.connected());
+        QCOMPARE(f.device.data().restarts, 1);
+        QCOMPARE(f.device.data().programPages.value(32), page);
+
+        // The next update starts a new image.
+        f.device.handle(connectPacket(SerialNo));
+        QCOMPARE(send(0), int(ScaleDevice::Reply::Acknowledge));
+        QVERIFY(f.device.data().programPages.isEmpty());
     }
 
     void broadcastCountsThePackets()
@@ -375,8 +498,11 @@ private slots:
         saved.memory.insert(512, QByteArray(256, '\x12'));
         saved.blocks.insert(ScaleData::blockKey(148, 7), QByteArray(256, '\x34'));
         saved.functionBlock = QByteArray(256, '\x56');
+        saved.factoryParameters = QByteArray(256, '\x66');
+        saved.programPages.insert(40, QByteArray(256, '\x9A'));
         saved.securityLog = QByteArray(256, '\x78');
         saved.sales = { sale(1), sale(2) };
+        saved.salesFirstPage = 77;
         QString error;
         QVERIFY2(StateDirectory::save(dir.path(), saved, &error), qPrintable(error));
         ScaleData loaded;
@@ -384,8 +510,11 @@ private slots:
         QCOMPARE(loaded.memory, saved.memory);
         QCOMPARE(loaded.blocks, saved.blocks);
         QCOMPARE(loaded.functionBlock, saved.functionBlock);
+        QCOMPARE(loaded.factoryParameters, saved.factoryParameters);
+        QCOMPARE(loaded.programPages, saved.programPages);
         QCOMPARE(loaded.securityLog, saved.securityLog);
         QCOMPARE(loaded.sales, saved.sales);
+        QCOMPARE(loaded.salesFirstPage, 77);
     }
 
     void stateDirectoryErrorsNameFileAndLine_data()
@@ -399,6 +528,9 @@ private slots:
         QTest::newRow("missing command") << "blocks.txt" << good << "blocks.txt, line 1";
         QTest::newRow("sales not whole records") << "sales.bin" << QByteArray(130, '\0') << "sales.bin: 130 bytes";
         QTest::newRow("function block size") << "function.bin" << QByteArray(10, '\0') << "function.bin: 10 bytes";
+        QTest::newRow("sales page outside the ring") << "salespage.txt" << QByteArray("1024\n") << "salespage.txt: 1024";
+        QTest::newRow("factory block size") << "factory.bin" << QByteArray(300, '\0') << "factory.bin: 300 bytes";
+        QTest::newRow("firmware page") << "program.txt" << good + "00040 zz\n" << "program.txt, line 2";
     }
     void stateDirectoryErrorsNameFileAndLine()
     {

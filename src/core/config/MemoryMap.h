@@ -20,6 +20,8 @@ struct MemoryMap {
     int Font8x16 = 0x100;
     int Font8x24 = 0x110;
     int Font16x32 = 0x3C0;
+
+    bool operator==(const MemoryMap&) const = default;
 };
 
 // Base blocks of the font and table images, by the image kind number of the download:

@@ -116,3 +116,13 @@ const TSetBarCode* BarcodeElementTable::findByCode(quint8 code) const
     }
     return nullptr;
 }
+
+QString BarcodeElementTable::nameText(QByteArrayView name)
+{
+    static const BarcodeElementTable builtInNames = builtIn();
+    for (const TSetBarCode& element : builtInNames.FEntries) {
+        if (element.Name == name)
+            return CodePage::gbkToText(name);
+    }
+    return CodePage::toText(name);
+}

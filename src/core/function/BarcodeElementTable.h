@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 struct SystemSettings;
 
@@ -36,6 +37,10 @@ public:
     const TSetBarCode* findByName(const QByteArray& name) const;
     // First element in table order whose Code is code; nullptr when none.
     const TSetBarCode* findByCode(quint8 code) const;
+
+    // An element name to show: the built-in names are Chinese (code page 936) whatever the
+    // installation's page; names from [Set BarCode Language] are in the installation's page.
+    static QString nameText(QByteArrayView name);
 
 private:
     QList<TSetBarCode> FEntries;

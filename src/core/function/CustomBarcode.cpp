@@ -94,11 +94,12 @@ TCustomBarcode gCustomBarcode;
 
 } // namespace
 
-TCustomBarcode TCustomBarcode::fromIni(const IniFile& ini, QByteArrayView section, const BarcodeElementTable& table)
+TCustomBarcode TCustomBarcode::fromIni(const IniFile& ini, QByteArrayView section, const BarcodeElementTable& table,
+                                       const QByteArray& missingName)
 {
     TCustomBarcode barcode;
     for (int i = 0; i < Size; ++i) {
-        const QByteArray text = ini.readString(section, nameKey(i));
+        const QByteArray text = ini.readString(section, nameKey(i), missingName);
         const qsizetype mark = text.indexOf("__");
         TSetBarCode element;
         element.Name = mark < 0 ? text : text.left(mark);

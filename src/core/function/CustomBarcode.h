@@ -21,8 +21,10 @@ public:
 
     std::array<TSetBarCode, Size> Elements;
 
-    // The six elements rebuilt from the keys of section, names matched against table.
-    static TCustomBarcode fromIni(const IniFile& ini, QByteArrayView section, const BarcodeElementTable& table);
+    // The six elements rebuilt from the keys of section, names matched against table; a missing
+    // "BarCode" key reads as missingName.
+    static TCustomBarcode fromIni(const IniFile& ini, QByteArrayView section, const BarcodeElementTable& table,
+                                  const QByteArray& missingName = {});
     // Writes the twelve keys of section; false when the file could not be saved.
     bool writeIni(IniFile& ini, QByteArrayView section) const;
 

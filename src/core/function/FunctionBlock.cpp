@@ -195,6 +195,16 @@ QByteArray buildPacket(const SystemSettings& settings, const QByteArray& section
     return data;
 }
 
+QByteArray defaultBlock()
+{
+    SystemSettings defaults;
+    // A settings file without a path reads as empty: every key takes its default.
+    defaults.SettingsFile = std::make_shared<IniFile>(QString());
+    QByteArray block = buildPacket(defaults, DefaultSection, false, QDateTime(), TCustomBarcode()).mid(DataOffset, BlockSize);
+    block.replace(0, 5, QByteArray(5, '\0'));
+    return block;
+}
+
 bool applyBlock(const SystemSettings& settings, QByteArrayView block, TCustomBarcode* barcode)
 {
     if (block.size() != BlockSize)

@@ -35,6 +35,10 @@ QByteArray chooseSection(const IniFile& ini, const QByteArray& scaleSection);
 QByteArray buildPacket(const SystemSettings& settings, const QByteArray& section, bool factory, const QDateTime& now,
                        const TCustomBarcode& barcode);
 
+// The block of a scale whose settings were never changed: every key at the default FUNCTION.USR
+// gives it, no custom barcode, the clock bytes 0.
+QByteArray defaultBlock();
+
 // Writes every key of a 256-byte block to section "Default" and the decoded custom barcode to
 // "Set BarCode", in one save. Returns the decoded barcode in *barcode; false for a block that is
 // not 256 bytes and when the file could not be saved (nothing was changed then).

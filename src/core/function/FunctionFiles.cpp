@@ -28,8 +28,8 @@ PrepareFunctionResult PrepareFunction(const SystemSettings& settings, const QByt
     PrepareFunctionResult result;
     result.section = FunctionBlock::chooseSection(*settings.SettingsFile, section);
     result.path = FileNames::findNoCase(settings.ProgramFolder, QLatin1String(FunctionFileName));
-    const QByteArray packet = FunctionBlock::buildPacket(settings, result.section, factory, now, barcode);
-    result.written = saveWhole(result.path, packet, &result.error);
+    result.packet = FunctionBlock::buildPacket(settings, result.section, factory, now, barcode);
+    result.written = saveWhole(result.path, result.packet, &result.error);
     return result;
 }
 

@@ -11,10 +11,11 @@ struct SystemSettings;
 inline constexpr char FunctionFileName[] = "FUNCTION.USR";
 inline constexpr char UploadedParameterFileName[] = "UpLoadParameter.hex";
 
-// What building FUNCTION.USR did: the section it read, the file and, when it could not be
-// written, why.
+// What building FUNCTION.USR did: the packet it holds, the section it read, the file and, when
+// it could not be written, why.
 struct PrepareFunctionResult {
     bool written = false;
+    QByteArray packet;
     QByteArray section;
     QString path;
     QString error;

@@ -44,6 +44,19 @@ QByteArray readFile(const QString& path)
     return std::move(*text);
 }
 
+QByteArray text(const QByteArray& bytes, const QString& path)
+{
+    // Without a byte-order mark and without a NUL byte the bytes are the text: no copy.
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!marked && !bytes.contains('\0'))
+        return bytes;
+    FileRead::Problem problem;
+    std::optional<QByteArray> decoded = FileRead::decodeText(bytes, &problem);
+    if (!decoded)
+        throw ImageBuildError(path, problem.line, problem.key, problem.detail.toUtf8());
+    return std::move(*decoded);
+}
+
 QByteArrayList readLines(const QString& path)
 {
     return splitLines(readFile(path));
@@ -67,20 +80,24 @@ std::optional<double> parseDecimal(QByteArrayView text)
         ++i;
     const qsizetype numberStart = i;
     qsizetype digits = 0;
+    qsizetype fractionDigits = 0;
+    quint64 whole = 0; // the digits as one number, while there are at most 15 of them
     while (isDigit(i)) {
-        ++i;
+        whole = whole * 10 + static_cast<quint64>(t[i++] - '0');
         ++digits;
     }
     if (i < n && t[i] == '.') {
         ++i;
         while (isDigit(i)) {
-            ++i;
+            whole = whole * 10 + static_cast<quint64>(t[i++] - '0');
             ++digits;
+            ++fractionDigits;
         }
     }
     if (digits == 0)
         return std::nullopt;
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    const bool exponent = i < n && (t[i] == 'e' || t[i] == 'E');
+    if (exponent) {
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-'))
             ++i;
@@ -91,12 +108,20 @@ std::optional<double> parseDecimal(QByteArrayView text)
     }
     if (i != n)
         return std::nullopt;
+    const bool negative = numberStart > 0 && t[0] == '-';
+    // Up to 15 digits and no exponent: the digits as a whole number are exact, and so is the
+    // power of ten, so one division gives the nearest double, the value the full reading gives.
+    constexpr double PowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    if (!exponent && digits <= 15) {
+        const double value = static_cast<double>(whole) / PowersOfTen[fractionDigits];
+        return negative ? -value : value;
+    }
     double value = 0;
     const char* first = t.constData() + numberStart;
     const auto [end, error] = std::from_chars(first, t.constData() + n, value);
     if (error != std::errc() || end != t.constData() + n || !std::isfinite(value))
         return std::nullopt;
-    return (numberStart > 0 && t[0] == '-') ? -value : value;
+    return negative ? -value : value;
 }
 
 QByteArray formatGeneral(double value)

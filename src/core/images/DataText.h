@@ -71,6 +71,8 @@ inline std::optional<int> parseInteger(QByteArrayView text)
 // decoded. Throws ImageBuildError, with the line, when the file cannot be read or is not text.
 QByteArray readFile(const QString& path);
 QByteArrayList readLines(const QString& path);
+// The same check and decoding for the bytes of path read already.
+QByteArray text(const QByteArray& bytes, const QString& path);
 
 // Lines joined by CR LF, each ended by one.
 QByteArray joinLines(const QByteArrayList& lines);

@@ -81,6 +81,7 @@ FontFileBuilder::FontFileBuilder(ImageSettings settings, ImageTarget target)
 bool FontFileBuilder::build(int first, int last, ProgressSink& progress, const StopToken& stop)
 {
     FOutcomes.clear();
+    FWritten.clear();
     for (int number = std::max(first, FontTable::FirstNumber); number <= std::min(last, FontTable::LastNumber); ++number) {
         const FontTable::Font& font = *FontTable::font(number);
         const QString name = QString::fromLatin1(font.fileName);
@@ -98,7 +99,7 @@ bool FontFileBuilder::build(int first, int last, ProgressSink& progress, const S
         const std::optional<QByteArray> bytes = render(number, progress, stop);
         if (!bytes)
             return false;
-        ImageFile::save(FSettings.imagePath(name), *bytes);
+        save(name, *bytes);
         FOutcomes.append({ number, name, Outcome::Result::Written, bytes->size(), faceOf(number) });
     }
     return true;
@@ -159,6 +160,12 @@ QString FontFileBuilder::faceOf(int number) const
     return {};
 }
 
+void FontFileBuilder::save(const QString& name, const QByteArray& bytes)
+{
+    ImageFile::save(FSettings.imagePath(name), bytes);
+    FWritten.insert(name, bytes);
+}
+
 bool FontFileBuilder::buildOtherFont(ProgressSink& progress, const StopToken& stop)
 {
     const QString name = QStringLiteral("Other.FNT");
@@ -176,7 +183,7 @@ bool FontFileBuilder::buildOtherFont(ProgressSink& progress, const StopToken& st
         return true;
     }
     // Other.Hex follows the list every time; Other.FNT is drawn only when there is none.
-    ImageFile::save(FSettings.imagePath(QStringLiteral("Other.Hex")), rare.hexFile(FTarget));
+    save(QStringLiteral("Other.Hex"), rare.hexFile(FTarget));
     const QString existing = keptFontFile(FSettings.programFolder, name);
     if (!existing.isEmpty()) {
         FOutcomes.append(kept(6, existing));
@@ -186,7 +193,7 @@ bool FontFileBuilder::buildOtherFont(ProgressSink& progress, const StopToken& st
     const std::optional<QByteArray> font = rare.fontFile(progress, stop);
     if (!font)
         return false;
-    ImageFile::save(FSettings.imagePath(name), *font);
+    save(name, *font);
     FOutcomes.append({ 6, name, Outcome::Result::Written, font->size(), RareCharacters::face() });
     return true;
 }

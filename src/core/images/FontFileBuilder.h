@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -34,6 +35,9 @@ public:
     // written); throws ImageBuildError when a file cannot be written or there is no font engine.
     bool build(int first, int last, ProgressSink& progress, const StopToken& stop);
     const QList<Outcome>& outcomes() const { return FOutcomes; }
+    // The bytes of every file the last build wrote (fonts and Other.Hex), by file name; the files
+    // it kept are not among them.
+    const QMap<QString, QByteArray>& written() const { return FWritten; }
 
     // The bytes of one font file of the table, fonts 0 to 5, 7 and 8 (font 6, the other-font
     // pack, is made from OtherFnt.txt by build(), and only when that list is not empty);
@@ -45,7 +49,10 @@ public:
 private:
     bool buildOtherFont(ProgressSink& progress, const StopToken& stop);
 
+    void save(const QString& name, const QByteArray& bytes);
+
     ImageSettings FSettings;
     ImageTarget FTarget;
     QList<Outcome> FOutcomes;
+    QMap<QString, QByteArray> FWritten;
 };

@@ -3,6 +3,7 @@
 #include "ImageBuildError.h"
 
 #include "config/FileRead.h"
+#include "link/ScalePacket.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -29,17 +30,16 @@ void saveIfChanged(const QString& path, const QByteArray& bytes)
 void appendRecord(QByteArray& image, quint8 command, quint16 address, QByteArrayView data)
 {
     const qsizetype start = image.size();
-    image.resize(start + RecordSize, '\0');
+    const qsizetype copied = std::min<qsizetype>(data.size(), DataSize);
+    image.resize(start + RecordSize);
     auto* record = reinterpret_cast<unsigned char*>(image.data() + start);
     record[0] = command;
     record[1] = static_cast<unsigned char>(address & 0xFF);
     record[2] = static_cast<unsigned char>(address >> 8);
-    std::memcpy(record + 3, data.data(), static_cast<size_t>(std::min<qsizetype>(data.size(), DataSize)));
-    unsigned sum = 0;
-    for (int i = 0; i < RecordSize - 2; ++i)
-        sum += record[i];
-    record[RecordSize - 2] = static_cast<unsigned char>(sum & 0xFF);
-    record[RecordSize - 1] = static_cast<unsigned char>((sum >> 8) & 0xFF);
+    if (copied > 0)
+        std::memcpy(record + 3, data.data(), static_cast<size_t>(copied));
+    std::memset(record + 3 + copied, 0, static_cast<size_t>(DataSize - copied));
+    ScalePacket::seal(record);
 }
 
 QByteArray record(quint8 command, quint16 address, QByteArrayView data)

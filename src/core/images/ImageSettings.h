@@ -48,4 +48,6 @@ struct ImageSettings {
     bool india() const { return area == "INDIA"; }
     int labelLineWidth(int labelNumber) const { return labelLineWidths.value(labelNumber, 0); }
     QString imagePath(const QString& name) const { return programFolder + name; }
+
+    bool operator==(const ImageSettings&) const = default;
 };

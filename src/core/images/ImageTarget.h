@@ -26,4 +26,6 @@ struct ImageTarget {
 
     // A scale whose messages are addressed by index rather than at the fixed 197-message area.
     bool extendedMessages() const { return messageClass == 1 || messageClass == 2 || messageCountReported; }
+
+    bool operator==(const ImageTarget&) const = default;
 };

@@ -25,14 +25,24 @@ QByteArray joined(const QByteArrayList& lines, qsizetype from, qsizetype count)
 
 } // namespace
 
-Blocks fromFile(const QString& infoPath, const ImageSettings& settings, const ImageTarget& target)
+Blocks zero()
 {
     Blocks blocks;
     for (QByteArray& b : blocks)
         b = QByteArray(BlockSize, '\0');
+    return blocks;
+}
+
+Blocks fromFile(const QString& infoPath, const ImageSettings& settings, const ImageTarget& target)
+{
     if (infoPath.isEmpty() || !QFile::exists(infoPath))
-        return blocks;
-    const QByteArrayList lines = DataText::readLines(infoPath);
+        return zero();
+    return fromLines(DataText::readLines(infoPath), settings, target);
+}
+
+Blocks fromLines(const QByteArrayList& lines, const ImageSettings& settings, const ImageTarget& target)
+{
+    Blocks blocks = zero();
     const bool byEight = (settings.languageCode == "BRAZIL" || settings.languageCode == "AUSTRALIA")
         && target.scaleKind == "LP";
     if (byEight) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <array>
@@ -20,6 +21,10 @@ using Blocks = std::array<QByteArray, Count>;
 // otherwise block 1 stays zero, block 2 holds line 1 and block 3 line 2 (with line 3 after CR LF
 // when there is one). A missing file gives three zero blocks.
 Blocks fromFile(const QString& infoPath, const ImageSettings& settings, const ImageTarget& target);
+// The same from the file's lines.
+Blocks fromLines(const QByteArrayList& lines, const ImageSettings& settings, const ImageTarget& target);
+// Three zero blocks.
+Blocks zero();
 
 // The ".INFO" file of a PLU file: same folder and base name.
 QString infoPathFor(const QString& pluPath);

@@ -87,9 +87,15 @@ QByteArray build(const QString& labelPath, int slot, const ImageTarget& target, 
     std::optional<QByteArray> bytes = FileRead::read(labelPath, FileRead::DataLimit, &problem);
     if (!bytes)
         throw ImageBuildError(labelPath, 0, problem.key, problem.detail.toUtf8());
-    QBuffer source(&*bytes);
+    return fromBytes(*bytes, labelPath, slot, target, address);
+}
+
+QByteArray fromBytes(const QByteArray& bytes, const QString& name, int slot, const ImageTarget& target, const MemoryMap& address)
+{
+    QBuffer source;
+    source.setData(bytes);
     source.open(QIODevice::ReadOnly);
-    return build(source, labelPath, slot, target, address);
+    return build(source, name, slot, target, address);
 }
 
 QByteArray build(QIODevice& source, const QString& name, int slot, const ImageTarget& target, const MemoryMap& address)
@@ -128,8 +134,13 @@ QByteArray build(QIODevice& source, const QString& name, int slot, const ImageTa
 
 QString write(const QString& labelPath, int slot, const ImageSettings& settings, const ImageTarget& target)
 {
+    return save(build(labelPath, slot, target, settings.address), slot, settings);
+}
+
+QString save(const QByteArray& image, int slot, const ImageSettings& settings)
+{
     const QString name = imageName(slot);
-    ImageFile::save(settings.imagePath(name), build(labelPath, slot, target, settings.address));
+    ImageFile::save(settings.imagePath(name), image);
     return name;
 }
 

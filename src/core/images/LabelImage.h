@@ -39,10 +39,14 @@ QByteArray formatBlock(const LabelFile& file, int slot);
 // the scale (96 blocks, or 256 under the "LS" commands): its blocks would overwrite another
 // label or the memory after it.
 QByteArray build(const QString& labelPath, int slot, const ImageTarget& target, const MemoryMap& address);
+// The same from the label file's bytes read already; name is the file that errors name.
+QByteArray fromBytes(const QByteArray& bytes, const QString& name, int slot, const ImageTarget& target, const MemoryMap& address);
 // The same from an open device holding the file; name is the file that errors name.
 QByteArray build(QIODevice& source, const QString& name, int slot, const ImageTarget& target, const MemoryMap& address);
 
 // Builds the image and writes it into the program folder; returns its name.
 QString write(const QString& labelPath, int slot, const ImageSettings& settings, const ImageTarget& target);
+// Writes an image built for slot into the program folder; returns its name.
+QString save(const QByteArray& image, int slot, const ImageSettings& settings);
 
 } // namespace LabelImage

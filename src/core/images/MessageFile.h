@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QString>
 
 // The ".MSG" message file beside a PLU file.
@@ -14,5 +15,7 @@ constexpr char LongFormMark = '\x1C';
 // ImageBuildError when the file cannot be read.
 QByteArrayList read(const QString& path);
 QByteArrayList fromLines(const QByteArrayList& lines);
+// The same from the file's text, its lines taken where they lie.
+QByteArrayList fromText(QByteArrayView text);
 
 } // namespace MessageFile

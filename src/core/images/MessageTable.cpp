@@ -17,11 +17,14 @@ bool isTableForm(const QString& msgPath)
 {
     if (!QFile::exists(msgPath))
         return false;
-    for (const QByteArray& line : DataText::readLines(msgPath)) {
-        if (line == "[MessageTable]")
-            return true;
-    }
-    return false;
+    constexpr QByteArrayView Header("[MessageTable]");
+    const QByteArray text = DataText::readFile(msgPath);
+    // Most message files are not tables: one search says so without taking the lines apart.
+    if (!text.contains(Header))
+        return false;
+    bool found = false;
+    DataText::forEachLine(text, [&found, Header](QByteArrayView line, qint64) { found = found || line == Header; });
+    return found;
 }
 
 bool convert(const QString& msgPath, const QString& txpPath, const ImageSettings& settings)

@@ -4,17 +4,14 @@
 #include "ImageBuildError.h"
 #include "ImageFile.h"
 #include "ImageSettings.h"
+#include "PluSources.h"
 #include "SiblingFile.h"
 #include "TCRfPLU.h"
 #include "TRebatefile.h"
 #include "TxpLine.h"
 
-#include "config/FileNames.h"
 #include "config/FileRead.h"
-#include "config/TextRules.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtEndian>
 
 namespace PluFile {
@@ -29,40 +26,43 @@ void appendUInt16(QByteArray& out, int value)
     out.append(static_cast<char>((value >> 8) & 0xFF));
 }
 
-QList<TPlu> plusFromTxp(const QString& path, const ImageSettings& settings)
+QByteArray sourceText(const InputFile& file)
 {
-    const QByteArray text = DataText::readFile(path);
-    QList<TPlu> plus;
-    plus.reserve(std::min<qsizetype>(text.size() / 48 + 1, MaxPlus));
-    DataText::forEachLine(text, [&](QByteArrayView line, qint64 number) {
-        if (DataText::trimmedView(line).isEmpty())
-            return;
-        if (plus.size() == MaxPlus)
-            throw ImageBuildError(path, number, "sTooManyPlu", QByteArray::number(MaxPlus));
-        plus.append(TxpLine::parse(line, settings, path, number));
-    });
-    return plus;
+    if (!file.bytes())
+        throw ImageBuildError(file.path(), file.problem().line, file.problem().key, file.problem().detail.toUtf8());
+    return DataText::text(*file.bytes(), file.path());
 }
 
-QList<TPlu> plusFromTxt(const QString& path, const ImageSettings& settings)
+// The records of a ".TXT" file and the eight message lines of each, parsed once. A line that
+// does not parse keeps its group of message lines empty, so that every later message still has
+// the number of its PLU.
+Converted fromTxt(const PluSources& sources, const ImageSettings& settings)
 {
+    const QString& path = sources.source.path();
     TRebatefile rebates;
-    if (!settings.rebateFile.isEmpty()) {
-        const QString name = QString::fromLocal8Bit(settings.rebateFile);
-        rebates.load(QDir::isAbsolutePath(name) ? name : FileNames::findNoCase(settings.programFolder, name));
-    }
+    if (sources.rebates.bytes())
+        rebates.loadBytes(*sources.rebates.bytes(), sources.rebates.path());
     TCRfPLU source(settings, rebates);
-    source.load(path);
+    source.load(sourceText(sources.source));
     if (source.count() > MaxPlus)
         throw ImageBuildError(path, MaxPlus + 1, "sTooManyPlu", QByteArray::number(MaxPlus));
-    source.writeMessageFile(SiblingFile::withExtension(path, QStringLiteral("MSG")));
-    QList<TPlu> plus;
+    Converted converted;
+    QList<TPlu>& plus = converted.content.plus;
+    QByteArrayList lines;
     plus.reserve(source.count());
+    lines.reserve(source.count() * TPLUInfo::MessageLinesPerPlu);
     for (qsizetype i = 0; i < source.count(); ++i) {
         const TPLUInfo* info = source.parse(i);
         plus.append(info ? info->plu() : TPlu());
+        if (info)
+            lines.append(info->messageGroup());
+        else
+            lines.append(QByteArrayList(TPLUInfo::MessageLinesPerPlu));
     }
-    return plus;
+    converted.messagePath = SiblingFile::withExtension(path, QStringLiteral("MSG"));
+    converted.messageFile = DataText::joinLines(lines);
+    converted.messageLines = std::move(lines);
+    return converted;
 }
 
 } // namespace
@@ -89,8 +89,11 @@ PluFileContent read(const QString& path)
     const std::optional<QByteArray> read = FileRead::read(path, FileRead::DataLimit, &problem);
     if (!read)
         throw ImageBuildError(path, 0, problem.key, problem.detail.toUtf8());
-    const QByteArray& contents = *read;
-    const QByteArrayView bytes(contents);
+    return decode(*read, path);
+}
+
+PluFileContent decode(QByteArrayView bytes, const QString& path)
+{
     const char* data = bytes.data();
     qsizetype at = 0;
     auto need = [&](qsizetype count, qint64 record) {
@@ -130,14 +133,56 @@ PluFileContent read(const QString& path)
     return content;
 }
 
+QList<TPlu> parseTxp(QByteArrayView text, const QString& path, const ImageSettings& settings)
+{
+    QList<TPlu> plus;
+    plus.reserve(std::min<qsizetype>(text.size() / 48 + 1, MaxPlus));
+    DataText::forEachLine(text, [&](QByteArrayView line, qint64 number) {
+        if (DataText::trimmedView(line).isEmpty())
+            return;
+        if (plus.size() == MaxPlus)
+            throw ImageBuildError(path, number, "sTooManyPlu", QByteArray::number(MaxPlus));
+        plus.append(TxpLine::parse(line, settings, path, number));
+    });
+    return plus;
+}
+
+Converted convert(const PluSources& sources, const ImageSettings& settings, const ImageTarget& target)
+{
+    const QString& path = sources.source.path();
+    Converted converted;
+    if (sources.form == PluSources::Form::Txt)
+        converted = fromTxt(sources, settings);
+    else
+        converted.content.plus = parseTxp(sourceText(sources.source), path, settings);
+    converted.content.version = Version;
+    if (sources.info.bytes())
+        converted.content.info = InfoBlocks::fromLines(DataText::splitLines(DataText::text(*sources.info.bytes(), sources.info.path())), settings, target);
+    else if (sources.info.missing())
+        converted.content.info = InfoBlocks::zero();
+    else
+        throw ImageBuildError(sources.info.path(), sources.info.problem().line, sources.info.problem().key,
+                              sources.info.problem().detail.toUtf8());
+    converted.pluPath = SiblingFile::withExtension(path, QStringLiteral("PLU"));
+    return converted;
+}
+
+void Converted::save() const
+{
+    if (messageLines)
+        ImageFile::save(messagePath, messageFile);
+    ImageFile::save(pluPath, pluFile());
+}
+
 QString convertText(const QString& textPath, const ImageSettings& settings, const ImageTarget& target)
 {
-    const bool txt = QFileInfo(textPath).suffix().compare(QLatin1String("TXT"), Qt::CaseInsensitive) == 0;
-    const QList<TPlu> plus = txt ? plusFromTxt(textPath, settings) : plusFromTxp(textPath, settings);
-    const InfoBlocks::Blocks info = InfoBlocks::fromFile(InfoBlocks::infoPathFor(textPath), settings, target);
-    const QString pluPath = SiblingFile::withExtension(textPath, QStringLiteral("PLU"));
-    ImageFile::save(pluPath, encode(plus, info));
-    return pluPath;
+    PluSources sources = PluSources::read(textPath, settings);
+    // A ".PLU" file named as text is read as ".TXP", as it always was.
+    if (sources.form == PluSources::Form::Plu)
+        sources.form = PluSources::Form::Txp;
+    const Converted converted = convert(sources, settings, target);
+    converted.save();
+    return converted.pluPath;
 }
 
 } // namespace PluFile

@@ -2,13 +2,14 @@
 
 #include "ImageSettings.h"
 #include "LfzkList.h"
+#include "ScaleCodeBases.h"
 
 namespace {
 
-constexpr quint16 kLfzk1024Base = 0xA71C;
-constexpr quint16 kLfzkBase = 0xA000;
-constexpr quint16 kUser1024Base = 0xA000;
-constexpr quint16 kUserBase = 0xB346;
+constexpr quint16 kLfzk1024Base = ScaleCodeBases::Lfzk1024;
+constexpr quint16 kLfzkBase = ScaleCodeBases::Lfzk;
+constexpr quint16 kUser1024Base = ScaleCodeBases::User1024;
+constexpr quint16 kUserBase = ScaleCodeBases::User;
 
 } // namespace
 

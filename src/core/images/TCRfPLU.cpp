@@ -1,9 +1,6 @@
 #include "TCRfPLU.h"
 
 #include "DataText.h"
-#include "ImageFile.h"
-
-#include "config/TextRules.h"
 
 TCRfPLU::TCRfPLU(const ImageSettings& settings, const TRebatefile& rebates)
     : FSettings(settings)
@@ -11,13 +8,14 @@ TCRfPLU::TCRfPLU(const ImageSettings& settings, const TRebatefile& rebates)
 {
 }
 
-void TCRfPLU::load(const QString& path)
+void TCRfPLU::load(QByteArray text)
 {
     FLines.clear();
-    for (QByteArray& line : DataText::readLines(path)) {
-        if (!TextRules::trimmed(line).isEmpty())
-            FLines.append(std::move(line));
-    }
+    FText = std::move(text);
+    DataText::forEachLine(FText, [this](QByteArrayView line, qint64) {
+        if (!DataText::trimmedView(line).isEmpty())
+            FLines.append(line);
+    });
 }
 
 const TPLUInfo* TCRfPLU::parse(qsizetype i)
@@ -27,20 +25,4 @@ const TPLUInfo* TCRfPLU::parse(qsizetype i)
     if (!FInfo.parse(FLines[i], static_cast<int>(i + 1), FSettings, FRebates))
         return nullptr;
     return &FInfo;
-}
-
-void TCRfPLU::writeMessageFile(const QString& path)
-{
-    QByteArrayList lines;
-    lines.reserve(FLines.size() * TPLUInfo::MessageLinesPerPlu);
-    for (qsizetype i = 0; i < FLines.size(); ++i) {
-        const TPLUInfo* info = parse(i);
-        if (info) {
-            lines.append(info->messageGroup());
-        } else {
-            for (int k = 0; k < TPLUInfo::MessageLinesPerPlu; ++k)
-                lines.append(QByteArray());
-        }
-    }
-    ImageFile::save(path, DataText::joinLines(lines));
 }

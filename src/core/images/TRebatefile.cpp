@@ -3,8 +3,6 @@
 #include "DataText.h"
 #include "ImageBuildError.h"
 
-#include "config/TextRules.h"
-
 #include <QFile>
 
 void TRebatefile::clear()
@@ -18,20 +16,29 @@ void TRebatefile::load(const QString& path)
     clear();
     if (path.isEmpty() || !QFile::exists(path))
         return;
-    QByteArrayList lines;
     try {
-        lines = DataText::readLines(path);
+        loadBytes(DataText::readFile(path), path);
+    } catch (const ImageBuildError&) {
+    }
+}
+
+void TRebatefile::loadBytes(const QByteArray& bytes, const QString& path)
+{
+    clear();
+    QByteArray text;
+    try {
+        text = DataText::text(bytes, path);
     } catch (const ImageBuildError&) {
         return;
     }
-    for (const QByteArray& line : lines) {
+    DataText::forEachLine(text, [this](QByteArrayView line, qint64) {
         const qsizetype tab = line.indexOf('\t');
         if (tab < 0)
-            continue;
-        const std::optional<int> lfCode = TextRules::parseInteger(TextRules::trimmed(line.first(tab)));
-        const std::optional<int> rebateId = TextRules::parseInteger(TextRules::trimmed(line.sliced(tab + 1)));
+            return;
+        const std::optional<int> lfCode = DataText::parseInteger(line.first(tab));
+        const std::optional<int> rebateId = DataText::parseInteger(line.sliced(tab + 1));
         if (!lfCode || !rebateId)
-            continue;
+            return;
         const auto known = FIndex.constFind(*lfCode);
         if (known != FIndex.cend()) {
             FItems[*known].setRebateId(*rebateId);
@@ -39,7 +46,7 @@ void TRebatefile::load(const QString& path)
             FIndex.insert(*lfCode, FItems.size());
             FItems.append(TRebateItem(*lfCode, *rebateId));
         }
-    }
+    });
 }
 
 int TRebatefile::rebateFor(int lfCode) const

@@ -25,6 +25,8 @@ class TRebatefile
 public:
     // A missing or unreadable file leaves the collection empty.
     void load(const QString& path);
+    // The same from the file's bytes read already.
+    void loadBytes(const QByteArray& bytes, const QString& path);
     void clear();
     int rebateFor(int lfCode) const;
     const QList<TRebateItem>& items() const { return FItems; }

@@ -60,14 +60,15 @@ using Fields = QVarLengthArray<QByteArrayView, 32>;
 
 void splitDelimited(QByteArrayView line, char separator, Fields& fields)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == separator) {
-            fields.append(line.sliced(start, i - start));
-            start = i + 1;
+    const char* start = line.data();
+    const char* const end = start + line.size();
+    for (const char* at = start; at < end; ++at) {
+        if (*at == separator) {
+            fields.append(QByteArrayView(start, at - start));
+            start = at + 1;
         }
     }
-    fields.append(line.sliced(start));
+    fields.append(QByteArrayView(start, end - start));
 }
 
 void splitFixed(QByteArrayView line, Fields& fields)

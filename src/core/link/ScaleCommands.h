@@ -9,8 +9,12 @@ namespace ScaleCommand {
 
 // Session control: connect, disconnect, page reads, clears, counters; the address picks the function.
 constexpr quint8 ControlCommand = 0x0E;
-// Program update mode of the scale firmware.
+// Program update mode of the scale firmware (see ProgramUpdate.h).
 constexpr quint8 ProgramCommand = 0x0F;
+// The factory parameter block (block address 0).
+constexpr quint8 FactoryParametersCommand = 0x50;
+// Reads the scale's function settings block (block address 0).
+constexpr quint8 ReadFunctionsCommand = 0x6C;
 
 // Control functions: the block address of a ControlCommand packet.
 enum ControlFunction : quint16 {

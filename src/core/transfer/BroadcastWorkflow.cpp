@@ -1,8 +1,10 @@
 #include "BroadcastWorkflow.h"
 
 #include "BroadcastLog.h"
+#include "DownloadFonts.h"
 #include "ImageSender.h"
 #include "ImageTable.h"
+#include "LabelPreparation.h"
 #include "PluPreparation.h"
 #include "ScaleImageTarget.h"
 
@@ -12,6 +14,7 @@
 #include "images/FontFileBuilder.h"
 #include "images/ImageBuildError.h"
 #include "images/ImageFile.h"
+#include "images/ImageFileWriter.h"
 #include "images/LabelImage.h"
 #include "images/LfzkLibrary.h"
 #include "images/LfzkList.h"
@@ -103,6 +106,9 @@ void BroadcastWorkflow::showError(WorkflowContext& context, const QString& text)
 bool BroadcastWorkflow::run(WorkflowContext& context)
 {
     const bool ok = runPasses(context);
+    // The image files are written while the first pass is sent.
+    for (const ImageBuildError& failure : ImageFileWriter::wait())
+        showError(context, failure.message());
     // The progress window has closed on Cancel; the command line prints it.
     if (context.stopRequested())
         context.progress.ShowStatus(false, GetLangText("sStoppedByUser"));
@@ -152,6 +158,15 @@ bool BroadcastWorkflow::runPasses(WorkflowContext& context)
 
 bool BroadcastWorkflow::prepareImages(WorkflowContext& context)
 {
+    auto images = std::make_shared<ImageSet>();
+    if (!buildImages(context, *images))
+        return false;
+    FImages = std::move(images);
+    return true;
+}
+
+bool BroadcastWorkflow::buildImages(WorkflowContext& context, ImageSet& images)
+{
     ImageTarget target = this->target();
     try {
         const QList<quint16> lfzk = LfzkList::load(FSettings);
@@ -166,6 +181,7 @@ bool BroadcastWorkflow::prepareImages(WorkflowContext& context)
                     showError(context, problems.Lines().join(QLatin1Char('\n')));
                     return false;
                 }
+                images = images.with(*built.Images);
                 FMask |= built.Mask & broadcastBits();
             }
         }
@@ -175,20 +191,22 @@ bool BroadcastWorkflow::prepareImages(WorkflowContext& context)
             const auto& [chosen, file] = labels[slot - LabelImage::FirstSlot];
             if (!chosen || file->isEmpty())
                 continue;
-            LabelImage::write(inWorkDirectory(*file, context.workDirectory), slot, FSettings, target);
-            FMask |= bit(slot == LabelImage::FirstSlot ? ImageTable::Index::LabelD0 : ImageTable::Index::LabelD1);
+            const int index = slot == LabelImage::FirstSlot ? ImageTable::Index::LabelD0 : ImageTable::Index::LabelD1;
+            images.insert(index, *LabelPreparation::build(inWorkDirectory(*file, context.workDirectory), slot, FSettings, target));
+            FMask |= bit(index);
         }
         if (FChoice.singleFont) {
-            if (!context.settings.system->FixedFontLib) {
-                FontFileBuilder fonts(FSettings, target);
-                if (!fonts.build(0, LastSingleByteFont, context.progress, context.stop))
-                    return false;
-            }
+            FontFileBuilder fonts(FSettings, target);
+            if (!context.settings.system->FixedFontLib && !fonts.build(0, LastSingleByteFont, context.progress, context.stop))
+                return false;
+            DownloadFonts::collect(images, fonts, FSettings.programFolder,
+                                   { ImageTable::Index::Font8x16, ImageTable::Index::Font8x24, ImageTable::Index::Font16x32,
+                                     ImageTable::Index::Font12x24 });
             for (int index = ImageTable::Index::Font8x16; index <= ImageTable::Index::Font12x24; ++index)
                 FMask |= bit(index);
         }
         if (FChoice.doubleFont) {
-            if (!prepareLfzk(context, target))
+            if (!prepareLfzk(context, target, images))
                 return false;
             FMask |= bit(ImageTable::Index::Lfzk);
         }
@@ -199,14 +217,19 @@ bool BroadcastWorkflow::prepareImages(WorkflowContext& context)
                 showError(context, QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
                 return false;
             }
+            images.insert(ImageTable::Index::FunctionSet, function.packet);
             FMask |= bit(ImageTable::Index::FunctionSet);
         }
         if (FChoice.clearAccount) {
-            ImageFile::saveIfChanged(FSettings.imagePath(imageFileName(ImageTable::Index::ClearAccount)), SmallImages::clearAccounts());
+            const QByteArray clear = SmallImages::clearAccounts();
+            ImageFile::saveIfChanged(FSettings.imagePath(imageFileName(ImageTable::Index::ClearAccount)), clear);
+            images.insert(ImageTable::Index::ClearAccount, clear);
             FMask |= bit(ImageTable::Index::ClearAccount);
         }
         if (FChoice.units) {
-            ImageFile::saveIfChanged(FSettings.imagePath(imageFileName(ImageTable::Index::Units)), SmallImages::units(FSettings, target, lfzk));
+            const QByteArray units = SmallImages::units(FSettings, target, lfzk);
+            ImageFile::saveIfChanged(FSettings.imagePath(imageFileName(ImageTable::Index::Units)), units);
+            images.insert(ImageTable::Index::Units, units);
             FMask |= bit(ImageTable::Index::Units);
         }
     } catch (const ImageBuildError& error) {
@@ -216,15 +239,23 @@ bool BroadcastWorkflow::prepareImages(WorkflowContext& context)
     return true;
 }
 
-bool BroadcastWorkflow::prepareLfzk(WorkflowContext& context, const ImageTarget& target)
+bool BroadcastWorkflow::prepareLfzk(WorkflowContext& context, const ImageTarget& target, ImageSet& images)
 {
     const bool exists = QFileInfo::exists(ImageTable::filePath(FSettings.programFolder, ImageTable::Index::Lfzk));
     if (exists
         && (FSettings.fixedLfzk
-            || !context.interaction.AskYesNo(Interaction::Kind::Information, QLatin1String(Caption), GetLangText("sRegenerateLFZK"))))
+            || !context.interaction.AskYesNo(Interaction::Kind::Information, QLatin1String(Caption), GetLangText("sRegenerateLFZK")))) {
+        ImageTable::readFile(images, FSettings.programFolder, ImageTable::Index::Lfzk);
         return true;
+    }
     const QList<quint16> list = LfzkList::load(FSettings);
-    return LfzkLibrary::build(FSettings, list, LfzkList::effectiveLength(list.size(), target.pluClass), context.progress, context.stop);
+    std::optional<QByteArray> library =
+        LfzkLibrary::render(FSettings, list, LfzkList::effectiveLength(list.size(), target.pluClass), context.progress, context.stop);
+    if (!library)
+        return false;
+    ImageFile::save(FSettings.imagePath(imageFileName(ImageTable::Index::Lfzk)), *library);
+    images.insert(ImageTable::Index::Lfzk, std::move(*library));
+    return true;
 }
 
 BroadcastWorkflow::PassEnd BroadcastWorkflow::broadcastPass(WorkflowContext& context, BroadcastList& list, int& sent)
@@ -267,7 +298,7 @@ bool BroadcastWorkflow::clearTables(WorkflowContext& context)
 {
     TPBusComm& link = context.link;
     context.progress.ShowStatus(false, GetLangText("sInitialize"));
-    ImageSender sender(link, scale(), FSettings.address, FSettings.programFolder, nullptr);
+    ImageSender sender(link, scale(), FSettings.address, ImageSet(), nullptr);
     const int messageBase = MessageImage(FSettings, target(), {}).effectiveMessageBase();
     const int interval = link.broadCastInterval();
     const int clearDelay = context.settings.system->Clear64KDelay;
@@ -280,7 +311,7 @@ bool BroadcastWorkflow::clearTables(WorkflowContext& context)
 
 bool BroadcastWorkflow::sendImages(WorkflowContext& context)
 {
-    ImageSender sender(context.link, scale(), FSettings.address, FSettings.programFolder, nullptr);
+    ImageSender sender(context.link, scale(), FSettings.address, FImages ? *FImages : ImageSet(), nullptr);
     sender.setBroadcastAddresses(true);
     ProgressSink& progress = context.progress;
     sender.setBlockObserver([&progress](int block, int count) {

@@ -2,6 +2,7 @@
 
 #include "BroadcastChoice.h"
 
+#include "images/ImageSet.h"
 #include "images/ImageSettings.h"
 #include "images/ImageTarget.h"
 #include "link/ScaleCapabilities.h"
@@ -65,8 +66,11 @@ private:
     enum class PassEnd { Checked, Ended };
 
     bool runPasses(WorkflowContext& context);
+    // Builds the run's images into FImages and their bits into FMask; false when one cannot be
+    // made (the progress window says why).
     bool prepareImages(WorkflowContext& context);
-    bool prepareLfzk(WorkflowContext& context, const ImageTarget& target);
+    bool buildImages(WorkflowContext& context, ImageSet& images);
+    bool prepareLfzk(WorkflowContext& context, const ImageTarget& target, ImageSet& images);
     PassEnd broadcastPass(WorkflowContext& context, BroadcastList& list, int& sent);
     bool clearTables(WorkflowContext& context);
     bool sendImages(WorkflowContext& context);
@@ -81,6 +85,8 @@ private:
     BroadcastChoice FChoice;
     ImageSettings FSettings;
     quint32 FMask = 0;
+    // The images of the run, made once before the first pass.
+    SharedImageSet FImages;
     int FPasses = 0;
     int FMaxPasses = 0;
 };

@@ -2,16 +2,17 @@
 
 #include "ImageTable.h"
 
+#include "config/FileNames.h"
 #include "config/LanguageTable.h"
 #include "config/TextRules.h"
 #include "images/FontFileBuilder.h"
 #include "images/FontTable.h"
 #include "images/ImageBuildError.h"
+#include "images/ImageFile.h"
+#include "images/ImageSet.h"
 #include "images/LfzkLibrary.h"
 #include "images/LfzkList.h"
 #include "workflow/WorkflowContext.h"
-
-#include "config/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,23 @@ bool askRegenerate(WorkflowContext& context, const ImageSettings& settings, bool
     return context.interaction.AskYesNo(Interaction::Kind::Information, QStringLiteral("TESSRA"), GetLangText("saskrebuildfnt"));
 }
 
-std::optional<quint32> otherFontPack(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target)
+void collect(ImageSet& images, const FontFileBuilder& builder, const QString& programFolder, std::initializer_list<int> indexes)
+{
+    for (const int index : indexes) {
+        const QLatin1String name(ImageTable::entry(index)->fileName);
+        bool drawn = false;
+        for (auto it = builder.written().cbegin(); it != builder.written().cend() && !drawn; ++it) {
+            drawn = it.key().compare(name, Qt::CaseInsensitive) == 0;
+            if (drawn)
+                images.insert(index, it.value());
+        }
+        if (!drawn)
+            ImageTable::readFile(images, programFolder, index);
+    }
+}
+
+std::optional<quint32> otherFontPack(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
+                                     ImageSet& images)
 {
     if (!removeAll(context, settings, { "Other.FNT" }))
         return std::nullopt;
@@ -112,11 +129,14 @@ std::optional<quint32> otherFontPack(WorkflowContext& context, const ImageSettin
     if (!buildFont(context, builder, settings, OtherFontNumber))
         return std::nullopt;
     const bool drawn = !builder.outcomes().isEmpty() && builder.outcomes().first().result != FontFileBuilder::Outcome::Result::NothingToDraw;
-    return drawn ? bit(ImageTable::Index::OtherHex) | bit(ImageTable::Index::OtherFont) : 0;
+    if (!drawn)
+        return 0;
+    collect(images, builder, settings.programFolder, { ImageTable::Index::OtherHex, ImageTable::Index::OtherFont });
+    return bit(ImageTable::Index::OtherHex) | bit(ImageTable::Index::OtherFont);
 }
 
 std::optional<quint32> singleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
-                                  bool regenerate)
+                                  bool regenerate, ImageSet& images)
 {
     if (regenerate && !removeAll(context, settings, SingleByteFiles))
         return std::nullopt;
@@ -125,23 +145,26 @@ std::optional<quint32> singleByte(WorkflowContext& context, const ImageSettings&
         if (!buildFont(context, builder, settings, number))
             return std::nullopt;
     }
+    const std::initializer_list<int> indexes { ImageTable::Index::Font8x16,  ImageTable::Index::Font8x24, ImageTable::Index::Font16x32,
+                                               ImageTable::Index::Font12x24, ImageTable::Index::Font8H16, ImageTable::Index::Font12L24 };
+    collect(images, builder, settings.programFolder, indexes);
     quint32 mask = 0;
-    for (const int index : { ImageTable::Index::Font8x16, ImageTable::Index::Font8x24, ImageTable::Index::Font16x32,
-                             ImageTable::Index::Font12x24, ImageTable::Index::Font8H16, ImageTable::Index::Font12L24 })
+    for (const int index : indexes)
         mask |= bit(index);
     return mask;
 }
 
 std::optional<quint32> doubleByte(WorkflowContext& context, const ImageSettings& settings, const ImageTarget& target,
-                                  bool regenerate)
+                                  bool regenerate, ImageSet& images)
 {
+    FontFileBuilder builder(settings, target);
     if (regenerate) {
         if (!removeAll(context, settings, { Font16H16File }) || (!settings.fixedLfzk && !removeAll(context, settings, { LfzkFile })))
             return std::nullopt;
-        FontFileBuilder builder(settings, target);
         if (!buildFont(context, builder, settings, Font16H16Number))
             return std::nullopt;
     }
+    collect(images, builder, settings.programFolder, { ImageTable::Index::Font16H16 });
     if (settings.fixedLfzk) {
         // The fixed library is sent as it stands; without one the scale would get no font at all.
         const QString path = ImageTable::filePath(settings.programFolder, ImageTable::Index::Lfzk);
@@ -149,19 +172,23 @@ std::optional<quint32> doubleByte(WorkflowContext& context, const ImageSettings&
             context.status.AddLine(QDir::toNativeSeparators(path) + QStringLiteral(": ") + GetLangText(FixedFontMissingKey));
             return std::nullopt;
         }
+        ImageTable::readFile(images, settings.programFolder, ImageTable::Index::Lfzk);
     } else {
         const QList<quint16> list = LfzkList::load(settings);
-        bool built = false;
+        std::optional<QByteArray> library;
         try {
-            built = LfzkLibrary::build(settings, list, list.size(), context.progress, context.stop);
+            library = LfzkLibrary::render(settings, list, list.size(), context.progress, context.stop);
+            if (library)
+                ImageFile::save(settings.imagePath(QLatin1String(LfzkFile)), *library);
         } catch (const ImageBuildError& error) {
             context.status.AddLine(error.message());
             return std::nullopt;
         }
-        if (!built) {
+        if (!library) {
             failLine(context, settings, QLatin1String(ImageTable::entry(ImageTable::Index::Lfzk)->fileName));
             return std::nullopt;
         }
+        images.insert(ImageTable::Index::Lfzk, std::move(*library));
     }
     return bit(ImageTable::Index::Lfzk) | bit(ImageTable::Index::Font16H16);
 }

@@ -3,6 +3,7 @@
 #include "DownloadFonts.h"
 #include "ImageSender.h"
 #include "ImageTable.h"
+#include "LabelPreparation.h"
 #include "PluPreparation.h"
 #include "ScaleImageTarget.h"
 
@@ -11,6 +12,7 @@
 #include "function/FunctionFiles.h"
 #include "images/ImageBuildError.h"
 #include "images/ImageFile.h"
+#include "images/ImageFileWriter.h"
 #include "images/LabelImage.h"
 #include "images/LfzkList.h"
 #include "images/MessageImage.h"
@@ -80,11 +82,11 @@ QString DownloadWorkflow::rowFileOf(int row, int column, const QString& workDire
     return {};
 }
 
-bool DownloadWorkflow::prepareFonts(WorkflowContext& context)
+bool DownloadWorkflow::prepareFonts(WorkflowContext& context, ImageSet& images)
 {
     const ImageTarget target = imageTargetOf(context.capabilities);
     if (FSettings.chinese() && FSettings.area == "CHINA" && context.capabilities.scaleKind != "LP") {
-        const std::optional<quint32> pack = DownloadFonts::otherFontPack(context, FSettings, target);
+        const std::optional<quint32> pack = DownloadFonts::otherFontPack(context, FSettings, target, images);
         if (!pack)
             return false;
         FGlobalMask |= *pack;
@@ -96,7 +98,7 @@ bool DownloadWorkflow::prepareFonts(WorkflowContext& context)
                                            std::pair { FChoice.doubleFont, &DownloadFonts::doubleByte } }) {
         if (!chosen)
             continue;
-        const std::optional<quint32> fonts = prepare(context, FSettings, target, regenerate);
+        const std::optional<quint32> fonts = prepare(context, FSettings, target, regenerate, images);
         if (!fonts)
             return false;
         FGlobalMask |= *fonts;
@@ -107,23 +109,29 @@ bool DownloadWorkflow::prepareFonts(WorkflowContext& context)
 bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
 {
     FGlobalMask = 0;
+    FRunImages.reset();
+    auto images = std::make_shared<ImageSet>();
     // The set-function editor may have switched the second message layout since the program
     // started; the PLU images of this run follow SYSTEM.CFG as the run read it.
     FSettings.useMessage2 = context.settings.system->UseMessage2;
-    if (!prepareFonts(context))
+    if (!prepareFonts(context, *images))
         return false;
     if (FChoice.clearAccount) {
+        const QByteArray clear = SmallImages::clearAccounts();
         try {
-            ImageFile::saveIfChanged(FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::ClearAccount)->fileName)),
-                                     SmallImages::clearAccounts());
+            ImageFile::saveIfChanged(FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::ClearAccount)->fileName)), clear);
         } catch (const ImageBuildError& error) {
             context.status.AddLine(error.message());
             return false;
         }
+        images->insert(ImageTable::Index::ClearAccount, clear);
         FGlobalMask |= bit(ImageTable::Index::ClearAccount);
     }
-    if (FChoice.inputMethod)
+    if (FChoice.inputMethod) {
+        ImageTable::readFile(*images, FSettings.programFolder, ImageTable::Index::InputMethod);
         FGlobalMask |= bit(ImageTable::Index::InputMethod);
+    }
+    FRunImages = std::move(images);
     return true;
 }
 
@@ -137,7 +145,7 @@ int DownloadWorkflow::LfzkTableSize(SessionContext&) const
     return FSettings.chinese() ? static_cast<int>(LfzkList::load(FSettings).size()) : 0;
 }
 
-bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& visit, quint32& mask)
+bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& visit, ImageSet& images, quint32& mask)
 {
     const QString source = pluFileOf(visit.Row, context.workDirectory);
     if (source.isEmpty() || !QFileInfo::exists(source)) {
@@ -150,24 +158,28 @@ bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& vis
     }
     context.status.AddLine(GetLangText("sPreparePluData"));
     const PluPreparation built = PluPreparation::build(source, FSettings, imageTargetOf(context.capabilities), context.status);
+    if (!built.Ok)
+        return false;
+    images = images.with(*built.Images);
     mask |= built.Mask;
-    return built.Ok;
+    return true;
 }
 
-bool DownloadWorkflow::prepareLabel(SessionContext& context, const ScaleVisit& visit, int slot, quint32& mask)
+bool DownloadWorkflow::prepareLabel(SessionContext& context, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask)
 {
     const bool d0 = slot == LabelImage::FirstSlot;
     const QString source = rowFileOf(visit.Row, d0 ? ScaleListLayout::ColLabelFormat1 : ScaleListLayout::ColLabelFormat2, context.workDirectory);
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return true;
     context.status.AddLine(GetLangText(d0 ? "sPrepareLabelD0Data" : "sPrepareLabelD1Data"));
+    const int index = d0 ? ImageTable::Index::LabelD0 : ImageTable::Index::LabelD1;
     try {
-        LabelImage::write(source, slot, FSettings, imageTargetOf(context.capabilities));
+        images.insert(index, *LabelPreparation::build(source, slot, FSettings, imageTargetOf(context.capabilities)));
     } catch (const ImageBuildError& error) {
         context.status.AddLine(error.message());
         return false;
     }
-    mask |= bit(d0 ? ImageTable::Index::LabelD0 : ImageTable::Index::LabelD1);
+    mask |= bit(index);
     return true;
 }
 
@@ -175,7 +187,7 @@ bool DownloadWorkflow::clearTables(SessionContext& context)
 {
     TPBusComm& link = context.link;
     const ImageTarget target = imageTargetOf(context.capabilities);
-    ImageSender sender(link, context.capabilities, FSettings.address, FSettings.programFolder, nullptr);
+    ImageSender sender(link, context.capabilities, FSettings.address, ImageSet(), nullptr);
     const int interval = link.retryInterval();
     link.setRetryInterval(interval * ClearIntervalFactor);
     const int messageBase = MessageImage(FSettings, target, {}).effectiveMessageBase();
@@ -184,54 +196,61 @@ bool DownloadWorkflow::clearTables(SessionContext& context)
     return ok;
 }
 
-StepResult DownloadWorkflow::ScaleSteps(SessionContext& session, const ScaleVisit& visit)
+void DownloadWorkflow::reportImageFiles(WorkflowContext& context)
 {
-    std::lock_guard<std::mutex> images(FImageFiles);
-    return buildAndSend(session, visit);
+    for (const ImageBuildError& failure : ImageFileWriter::wait())
+        context.status.AddLine(failure.message());
 }
 
-StepResult DownloadWorkflow::buildAndSend(SessionContext& context, const ScaleVisit& visit)
+StepResult DownloadWorkflow::ScaleSteps(SessionContext& context, const ScaleVisit& visit)
 {
     // The label images take their commands by the firmware number; a scale that does not tell
     // it counts as an old one, whatever the scale before it said.
     context.capabilities.firmwareNumber = ReadFirmwareNumber(context.link).value_or(0);
     const ScaleCapabilities& scale = context.capabilities;
     quint32 mask = FGlobalMask;
+    // This scale's own images, kept by these steps alone.
+    ImageSet own;
 
-    if (FChoice.labelD0 && !prepareLabel(context, visit, LabelImage::FirstSlot, mask))
+    if (FChoice.labelD0 && !prepareLabel(context, visit, LabelImage::FirstSlot, own, mask))
         return StepResult::refused();
-    if (FChoice.labelD1 && !prepareLabel(context, visit, LabelImage::LastSlot, mask))
+    if (FChoice.labelD1 && !prepareLabel(context, visit, LabelImage::LastSlot, own, mask))
         return StepResult::refused();
-    if (FChoice.plu && !preparePlu(context, visit, mask))
+    if (FChoice.plu && !preparePlu(context, visit, own, mask))
         return StepResult::refused();
 
     if (FChoice.functionSet) {
         context.status.AddLine(GetLangText("sPrepareFunctionSet"));
-        const PrepareFunctionResult function =
-            PrepareFunction(*context.settings.system, visit.Target.Address, false, context.now(), context.settings.customBarcode);
+        // FUNCTION.USR is one file for every scale: sessions write it in turn.
+        const PrepareFunctionResult function = context.prepared.exclusive(QStringLiteral("FUNCTION.USR"), [&] {
+            return PrepareFunction(*context.settings.system, visit.Target.Address, false, context.now(), context.settings.customBarcode);
+        });
         if (!function.written) {
             context.status.AddLine(QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
             return StepResult::refused();
         }
+        own.insert(ImageTable::Index::FunctionSet, function.packet);
         mask |= bit(ImageTable::Index::FunctionSet);
     }
 
     if (FChoice.units) {
         context.status.AddLine(GetLangText("sPrepareUserWeightUnit"));
+        const QByteArray units = SmallImages::units(FSettings, imageTargetOf(scale), LfzkList::load(FSettings));
         try {
-            ImageFile::saveIfChanged(FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::Units)->fileName)),
-                                     SmallImages::units(FSettings, imageTargetOf(scale), LfzkList::load(FSettings)));
+            const QString path = FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::Units)->fileName));
+            context.prepared.exclusive(path, [&] { ImageFile::saveIfChanged(path, units); });
         } catch (const ImageBuildError& error) {
             context.status.AddLine(error.message());
             return StepResult::refused();
         }
+        own.insert(ImageTable::Index::Units, units);
         mask |= bit(ImageTable::Index::Units);
     }
 
     if ((mask & bit(ImageTable::Index::Plu)) && !clearTables(context))
         return StepResult::failure("sCommunicateError");
 
-    ImageSender sender(context.link, scale, FSettings.address, FSettings.programFolder, &context.status);
+    ImageSender sender(context.link, scale, FSettings.address, FRunImages ? FRunImages->with(own) : own, &context.status);
     for (int index = 0; index < ImageTable::Count; ++index) {
         if (!(mask & bit(index)))
             continue;
@@ -253,6 +272,7 @@ StepResult DownloadWorkflow::buildAndSend(SessionContext& context, const ScaleVi
 
 void DownloadWorkflow::AfterRun(WorkflowContext& context, const RunSummary&)
 {
+    reportImageFiles(context);
     context.status.AddLine(QStringLiteral("\r\n\r\n>>>>>>>>") + GetLangText("sLastDownloadData") + StatusText::dateTimeText(context.now()));
     const QString rule(ClosingRuleLength, QLatin1Char('*'));
     context.status.AddLine(rule);

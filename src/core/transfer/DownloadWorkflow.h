@@ -2,12 +2,12 @@
 
 #include "DownloadChoice.h"
 
+#include "images/ImageSet.h"
 #include "images/ImageSettings.h"
 #include "workflow/ScaleWorkflow.h"
 
 #include <QString>
 
-#include <mutex>
 
 // "Download data": every selected row's scale is connected, its capabilities and firmware number
 // are read, the chosen images are built for that scale from its own files, the PLU and message
@@ -15,10 +15,14 @@
 // disconnected. The run closes with the download time and two lines of "*" and is saved to the
 // day's log.
 //
-// A scale never receives an image built for another one: the PLU pass's images (PLU.USR,
-// MES.USR, MAPPED.USR, USER.FNT, USER.IDX) and the label images are sent only when this scale's
-// pass wrote them, and a PLU or label file that cannot be built marks the scale "E" with the file
-// and the reason before its memory is cleared. With PLU data chosen, a scale whose row names no
+// The images go from memory: the images every scale shares (fonts, the LFZK library, the
+// clear-account command, the input method) are made once before the first scale is contacted,
+// and each scale's own images (labels, PLU data, function set, weight units) are built for it
+// and kept by the scale's steps alone, so a scale never receives an image built for another one.
+// The image files are written as well, for people and tools to look at, while the scales are
+// sent to; the run ends when they are written, with a line for each that could not be. No scale
+// is sent what a file holds unless the file is an input (IM.BIN, a kept or fixed font). A PLU or label file that
+// cannot be built marks the scale "E" with the file and the reason before its memory is cleared. With PLU data chosen, a scale whose row names no
 // PLU file, or names one that is not there, ends "E" with "sNoAssignPLUFile" and the path before
 // anything is cleared: it would otherwise keep its old PLUs while the run says "OK!". Images with
 // nothing to send (an empty user font when every character is in the LFZK library) are not
@@ -55,23 +59,25 @@ protected:
     bool waitsWhenBusy() const override { return true; }
 
 private:
-    // Builds this scale's PLU images and adds their indexes to mask; false (with the line added)
-    // when the PLU file is missing or cannot be built.
-    bool preparePlu(SessionContext& session, const ScaleVisit& visit, quint32& mask);
-    // Builds LABELD0.USR (slot 6) or LABELD1.USR (slot 7) from the row's label file and adds its
-    // index to mask; a row without the file adds nothing, so an image left by another scale stays
-    // unsent. False (with the line naming the file) when the label cannot be built.
-    bool prepareLabel(SessionContext& session, const ScaleVisit& visit, int slot, quint32& mask);
-    // The images every scale of the run shares (other-font pack, single- and double-byte
-    // fonts); false, with the line naming the file, when one could not be made.
-    bool prepareFonts(WorkflowContext& context);
+    // Builds this scale's PLU images into images and adds their indexes to mask; false (with the
+    // line added) when the PLU file is missing or cannot be built.
+    bool preparePlu(SessionContext& session, const ScaleVisit& visit, ImageSet& images, quint32& mask);
+    // Builds the image of label slot 6 (D0) or 7 (D1) from the row's label file into images and
+    // adds its index to mask; a row without the file adds nothing. False (with the line naming
+    // the file) when the label cannot be built.
+    bool prepareLabel(SessionContext& session, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask);
+    // The fonts every scale of the run shares (other-font pack, single- and double-byte fonts)
+    // into images; false, with the line naming the file, when one could not be made.
+    bool prepareFonts(WorkflowContext& context, ImageSet& images);
     bool clearTables(SessionContext& session);
-    StepResult buildAndSend(SessionContext& session, const ScaleVisit& visit);
+    // Waits until the image files are written (they are written while the scales are sent to)
+    // and adds a line for each that could not be.
+    void reportImageFiles(WorkflowContext& context);
 
     DownloadChoice FChoice;
     ImageSettings FSettings;
+    // Made by BeforeRun and only read while the scales are visited.
     quint32 FGlobalMask = 0;
-    // The images are files of fixed names in the program folder, shared by every session: one
-    // scale's images are built and sent before the next scale's are built.
-    std::mutex FImageFiles;
+    // The images every scale of the run shares; made by BeforeRun and only read by the sessions.
+    SharedImageSet FRunImages;
 };

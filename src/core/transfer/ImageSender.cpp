@@ -2,12 +2,8 @@
 
 #include "ImageTable.h"
 
-#include "config/FileRead.h"
 #include "link/TPBusComm.h"
 #include "status/StatusSink.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -17,7 +13,7 @@ constexpr int UserFontGlyphBytes = 72;
 constexpr int LastStandardMessageBlock = 197;
 constexpr int RecordDataOffset = 3;
 
-bool allBytes(const QByteArray& data, char value)
+bool allBytes(QByteArrayView data, char value)
 {
     for (const char c : data) {
         if (c != value)
@@ -28,12 +24,11 @@ bool allBytes(const QByteArray& data, char value)
 
 } // namespace
 
-ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, QString programFolder,
-                         StatusLines* status)
+ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, ImageSet images, StatusLines* status)
     : FLink(link)
     , FScale(scale)
     , FMap(map)
-    , FProgramFolder(std::move(programFolder))
+    , FImages(std::move(images))
     , FStatus(status)
 {
 }
@@ -52,7 +47,7 @@ int ImageSender::rawAddress(int index, int block) const
     return base + block;
 }
 
-bool ImageSender::skipsMessageBlock(int block, quint8 command, const QByteArray& data) const
+bool ImageSender::skipsMessageBlock(int block, quint8 command, QByteArrayView data) const
 {
     if (FScale.messageCountReported) {
         if (block < FScale.messageCount)
@@ -70,7 +65,7 @@ bool ImageSender::skipsForScale(int index) const
 
 bool ImageSender::sends(int index) const
 {
-    return ImageTable::entry(index) && !skipsForScale(index) && QFileInfo(ImageTable::filePath(FProgramFolder, index)).size() > 0;
+    return ImageTable::entry(index) && !skipsForScale(index) && (!FImages.bytes(index).isEmpty() || !FImages.problem(index).isEmpty());
 }
 
 ImageSender::Result ImageSender::sendImage(int index)
@@ -79,22 +74,17 @@ ImageSender::Result ImageSender::sendImage(int index)
     const std::optional<ImageTable::Entry> image = ImageTable::entry(index);
     if (!image || skipsForScale(index))
         return result;
-    const QString path = ImageTable::filePath(FProgramFolder, index);
-    FileRead::Problem problem;
-    const std::optional<QByteArray> read = FileRead::read(path, FileRead::ImageLimit, &problem);
-    if (!read) {
-        if (problem.missing())
-            return result;
+    if (!FImages.problem(index).isEmpty()) {
         result.Ok = false;
-        result.Problem = problem.message(path);
+        result.Problem = FImages.problem(index);
         return result;
     }
-    const QByteArray& bytes = *read;
+    const QByteArray& bytes = FImages.bytes(index);
     if (bytes.isEmpty())
         return result;
     if (image->records() && bytes.size() % ImageTable::RecordSize != 0) {
         result.Problem = QStringLiteral("%1: %2 bytes is not a whole number of %3-byte records; not sent")
-                             .arg(QDir::toNativeSeparators(path))
+                             .arg(QLatin1String(image->fileName))
                              .arg(bytes.size())
                              .arg(ImageTable::RecordSize);
         return result;
@@ -112,19 +102,20 @@ ImageSender::Result ImageSender::sendImage(int index)
             FBlockObserver(block + 1, count);
         quint8 command = 0;
         int address = 0;
-        QByteArray data;
+        // The block's bytes where they lie; a short last block is padded by the link.
+        const qsizetype at = std::min(qsizetype(block) * blockSize, bytes.size());
+        const QByteArrayView piece = QByteArrayView(bytes).sliced(at, std::min<qsizetype>(blockSize, bytes.size() - at));
+        QByteArrayView data;
         if (image->records()) {
-            const QByteArray record = bytes.mid(qsizetype(block) * blockSize, blockSize);
-            command = static_cast<quint8>(record.at(0));
-            address = static_cast<quint8>(record.at(1)) | (static_cast<quint8>(record.at(2)) << 8);
-            data = record.mid(RecordDataOffset, ImageTable::RawBlockSize);
+            command = static_cast<quint8>(piece[0]);
+            address = static_cast<quint8>(piece[1]) | (static_cast<quint8>(piece[2]) << 8);
+            data = piece.sliced(RecordDataOffset, ImageTable::RawBlockSize);
             if (index == ImageTable::Index::Message && skipsMessageBlock(block, command, data))
                 continue;
         } else {
             command = static_cast<quint8>(image->command);
             address = rawAddress(index, block);
-            data = bytes.mid(qsizetype(block) * blockSize, blockSize);
-            data.resize(ImageTable::RawBlockSize, '\0');
+            data = piece;
         }
         FLink.setBlockData(data);
         if (!FLink.WriteBlock(command, static_cast<quint16>(address))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/MemoryMap.h"
+#include "images/ImageSet.h"
 #include "link/ScaleCapabilities.h"
 
 #include <QString>
@@ -10,18 +11,19 @@
 class StatusLines;
 class TPBusComm;
 
-// Sends image files of the program folder to the connected scale block by block, and clears
-// ranges of its memory. Shared by the download, the broadcast and the update workflows.
+// Sends the images of an image set to the connected scale block by block, and clears ranges of
+// its memory. Shared by the download, the broadcast and the update workflows.
 class ImageSender
 {
 public:
     static constexpr quint8 ClearCommand = 14;
     static constexpr quint16 ClearAddress = 4;
 
-    // What sending one image came to. A file that is missing or empty is not an error: it is
-    // skipped and Ok stays true. One that cannot be read (a folder, a pipe, a file far too large)
-    // fails, and Problem says why. A records file whose size is not a whole number of records is
-    // not sent at all (a cut record would write a wrong address) and Problem says why.
+    // What sending one image came to. An image the set does not hold, or holds empty, is not an
+    // error: it is skipped and Ok stays true. One whose input could not be read (a folder, a
+    // pipe, a file far too large) fails, and Problem says why. A records image whose size is not
+    // a whole number of records is not sent at all (a cut record would write a wrong address)
+    // and Problem says why.
     struct Result {
         bool Ok = true;
         int Blocks = 0; // blocks written
@@ -29,7 +31,7 @@ public:
     };
 
     // status may be null (no block counter is shown).
-    ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, QString programFolder, StatusLines* status);
+    ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, ImageSet images, StatusLines* status);
 
     // The glyphs of the user font that the scale already holds: USER.FNT continues after them.
     void setUserFontGlyphsOnScale(int glyphs) { FUserFontGlyphs = glyphs; }
@@ -42,8 +44,8 @@ public:
     void setBlockObserver(std::function<void(int block, int count)> observer) { FBlockObserver = std::move(observer); }
 
     Result sendImage(int index);
-    // Whether sendImage(index) would write anything: the file is there, not empty, and the image
-    // goes to this scale. An image with nothing to send is not announced as a download.
+    // Whether sendImage(index) would write anything: the set holds the image, not empty, and the
+    // image goes to this scale. An image with nothing to send is not announced as a download.
     bool sends(int index) const;
 
     // Clears the scale's memory blocks start..end (mode 0 in every use); true when acknowledged.
@@ -59,13 +61,13 @@ public:
 private:
     // 12X24.FNT goes only to no-limit scales and to scales of font type 3.
     bool skipsForScale(int index) const;
-    bool skipsMessageBlock(int block, quint8 command, const QByteArray& data) const;
+    bool skipsMessageBlock(int block, quint8 command, QByteArrayView data) const;
     int rawAddress(int index, int block) const;
 
     TPBusComm& FLink;
     const ScaleCapabilities& FScale;
     MemoryMap FMap;
-    QString FProgramFolder;
+    ImageSet FImages;
     StatusLines* FStatus;
     int FUserFontGlyphs = 0;
     bool FBroadcastAddresses = false;

@@ -1,5 +1,8 @@
 #include "ImageTable.h"
 
+#include "config/FileRead.h"
+#include "images/ImageSet.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -83,6 +86,19 @@ QString filePath(const QString& programFolder, int index)
             return programFolder + candidate;
     }
     return exact;
+}
+
+void readFile(ImageSet& images, const QString& programFolder, int index)
+{
+    const QString path = filePath(programFolder, index);
+    FileRead::Problem problem;
+    std::optional<QByteArray> bytes = FileRead::read(path, FileRead::ImageLimit, &problem);
+    if (!bytes) {
+        if (!problem.missing())
+            images.insertProblem(index, problem.message(path));
+        return;
+    }
+    images.insert(index, std::move(*bytes));
 }
 
 } // namespace ImageTable

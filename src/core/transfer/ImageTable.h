@@ -6,10 +6,12 @@
 
 #include <optional>
 
+class ImageSet;
+
 // The images a download can send, by their fixed index. The index is also the image's bit in a
-// download mask and fixes the sending order (lowest first). Every image is a file in the program
-// folder: either 261-byte records that carry their own command byte and address, or raw data sent
-// in 256-byte blocks with one command byte at addresses from a base address upwards.
+// download mask and fixes the sending order (lowest first). Every image has a file of its name in
+// the program folder: either 261-byte records that carry their own command byte and address, or
+// raw data sent in 256-byte blocks with one command byte at addresses from a base address upwards.
 namespace ImageTable {
 
 constexpr int Count = 25;
@@ -62,5 +64,10 @@ int baseAddress(int index, const MemoryMap& map, bool plainClass);
 // The image's file in the program folder (with its trailing separator). The name is matched
 // without regard to case, so an image saved as "Lfzk.fnt" is found.
 QString filePath(const QString& programFolder, int index);
+
+// Puts the image's file into images as it stands, for the images that are inputs rather than
+// built (IM.BIN, a fixed LFZK.FNT, a font file that is kept): a missing file puts nothing, one
+// that cannot be read puts the reason.
+void readFile(ImageSet& images, const QString& programFolder, int index);
 
 } // namespace ImageTable

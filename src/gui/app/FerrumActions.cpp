@@ -136,6 +136,6 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, SetFunction, UpdateProgram, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice, UploadAccount,
+    return { Preferences, UpdateProgram, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice, UploadAccount,
              UpdatePluAndUploadAccount, UploadParameter, SaleReport, OperatorReport, SaleDetail, UploadSecurityLog };
 }

@@ -12,6 +12,7 @@
 #include "diagnostics/TALinestatusfrm.h"
 #include "diagnostics/TDetectPortDlg.h"
 #include "diagnostics/TReverseTestDlg.h"
+#include "function/TSetFunForm.h"
 #include "import/TFrmImportPluSet.h"
 #include "import/TFrmWeightUnitSet.h"
 #include "link/TCommDlg.h"
@@ -195,6 +196,7 @@ void TFerrumForm::createWidgets()
     FDownloadDlg = new DownloadDataDialog(FSettings, FProgramFolder, this);
     FBroadcastDlg = new BroadcastDataDialog(this);
     FImportDlg = new TFrmImportPluSet(FSettings, FProgramFolder, this);
+    FSetFunForm = new TSetFunForm(this);
     resize(1100, 700);
 }
 
@@ -208,6 +210,10 @@ void TFerrumForm::connectCommands()
     connect(a.Font, &QAction::triggered, this, &TFerrumForm::changeFont);
     connect(a.ChangeSkin, &QAction::triggered, this, &TFerrumForm::changeSkin);
     connect(a.DataImport, &QAction::triggered, this, [this] { FImportDlg->ShowImportSettings({}); });
+    connect(a.SetFunction, &QAction::triggered, this, [this] {
+        FSetFunForm->setLastScaleKind(FRuns->lastCapabilities().scaleKind);
+        FSetFunForm->OpenFunctionEditor(true);
+    });
     connect(a.WeightUnitSet, &QAction::triggered, this, [this] {
         TFrmWeightUnitSet units(FSettings, this);
         units.load();

@@ -33,6 +33,7 @@ class TDetectPortDlg;
 class TFrmImportPluSet;
 class TProgressForm;
 class TReverseTestDlg;
+class TSetFunForm;
 class TStatusForm;
 class TTestDlg;
 class Workflow;
@@ -89,6 +90,7 @@ public:
     DownloadDataDialog* downloadDialog() const { return FDownloadDlg; }
     BroadcastDataDialog* broadcastDialog() const { return FBroadcastDlg; }
     TFrmImportPluSet* importDialog() const { return FImportDlg; }
+    TSetFunForm* setFunctionForm() const { return FSetFunForm; }
     void setBroadcastFactory(BroadcastFactory factory) { FBroadcastFactory = std::move(factory); }
     // A download chosen while another run was busy, waiting for it to end.
     bool downloadWaiting() const { return FRuns->downloadWaiting(); }
@@ -198,6 +200,7 @@ private:
     DownloadDataDialog* FDownloadDlg = nullptr;
     BroadcastDataDialog* FBroadcastDlg = nullptr;
     TFrmImportPluSet* FImportDlg = nullptr;
+    TSetFunForm* FSetFunForm = nullptr;
     BroadcastFactory FBroadcastFactory;
     bool FSkinsOn = false;
     bool FShown = false;

@@ -1,7 +1,8 @@
 // Takes the README's pictures: the main window on the demo list, the transfer status window
 // after a network test of the simulated scales and after a download where one scale does not
-// answer, and the demo's broadcast to the scales on its serial line (the progress window while
-// it sends, the broadcast log at its end). Run under a display of 1280x800 (scripts/screenshots
+// answer, the demo's broadcast to the scales on its serial line (the progress window while it
+// sends, the broadcast log at its end), the groups of the set-function window and the extended
+// custom barcodes. Run under a display of 1280x800 (scripts/screenshots
 // starts one with Xvfb): tessra-screenshots OUTPUT-FOLDER HOME-FOLDER.
 
 #include "app/DemoSimulators.h"
@@ -9,6 +10,8 @@
 #include "common/DesktopOpener.h"
 #include "common/TextViewer.h"
 #include "common/UserDialogs.h"
+#include "function/TFrmOtherBarCodeSet.h"
+#include "function/TSetFunForm.h"
 #include "link/TCommDlg.h"
 #include "link/TTestDlg.h"
 #include "scalelist/ScaleListGrid.h"
@@ -23,6 +26,7 @@
 #include "config/LanguageTable.h"
 #include "config/ProgramFolder.h"
 #include "config/SystemSettings.h"
+#include "function/BarcodeSetFile.h"
 #include "link/SerialPortChoices.h"
 #include "scalelist/ScaleListDocument.h"
 #include "scalelist/ScaleListLayout.h"
@@ -31,6 +35,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QApplication>
 #include <QTableWidget>
 #include <QDeadlineTimer>
@@ -86,6 +95,62 @@ bool save(QWidget* window, const QString& path)
     }
     std::printf("wrote %s (%dx%d)\n", qPrintable(path), picture.width(), picture.height());
     return true;
+}
+
+// The set-function window scrolled to its first group and to its end, with a custom barcode chosen as an
+// operator would, and the extended custom barcodes of a shop.
+bool saveFunctionPictures(TSetFunForm* form, const QDir& output)
+{
+    form->prepare(true);
+    const struct {
+        int id;
+        int length;
+    } barcode[] = { { 10, 2 }, { 2, 2 }, { 3, 5 }, { 1, 5 }, { 7, 1 }, { 14, 0 } };
+    for (int i = 0; i < 6; ++i) {
+        QComboBox* list = form->elementList(i);
+        const int index = list->findData(barcode[i].id);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        if (form->lengthBox()->isVisibleTo(form))
+            form->lengthBox()->setValue(barcode[i].length);
+    }
+    form->selectPosition(3);
+    form->fitInto(QRect(QPoint(0, 0), kWindowSize));
+    form->move(0, 0);
+    form->show();
+    settle();
+    const struct {
+        int group;
+        const char* file;
+    } pictures[] = { { 0, "setfun-basic.png" }, { 3, "setfun-barcode.png" } };
+    for (const auto& picture : pictures) {
+        QScrollArea* scroll = form->scrollArea();
+        scroll->verticalScrollBar()->setValue(form->group(picture.group)->mapTo(scroll->widget(), QPoint(0, 0)).y());
+        settle();
+        if (!save(form, output.filePath(QString::fromLatin1(picture.file))))
+            return false;
+    }
+
+    QList<ExtendedBarcodeRecord> records = ExtendedBarcodes::completed({});
+    records[0] = { 101, 13, "21IIIIIPPPPPC", 0 };
+    records[1] = { 102, 13, "20LLLLLWWWWWC", 3 };
+    records[2] = { 103, 18, "22DDIIIIIIIICPPPPP", 0 };
+    QString error;
+    if (!BarcodeSetFile::save(BarcodeSetFile::path(systemSettings().ProgramFolder), records, &error)) {
+        std::fprintf(stderr, "tessra-screenshots: %s\n", qPrintable(error));
+        return false;
+    }
+    TFrmOtherBarCodeSet* barcodes = form->extendedBarcodes();
+    if (!barcodes->loadTable())
+        return false;
+    barcodes->move(40, 40);
+    barcodes->show();
+    settle();
+    const bool saved = save(barcodes, output.filePath(QStringLiteral("extended-barcodes.png")));
+    barcodes->reject();
+    form->reject();
+    settle();
+    return saved;
 }
 
 } // namespace
@@ -233,5 +298,8 @@ int main(int argc, char* argv[])
     save(cycle, output.filePath(QStringLiteral("check-cycle-test.png")));
     cycle->reject();
     settle();
+
+    if (!saveFunctionPictures(window.setFunctionForm(), output))
+        return 1;
     return 0;
 }

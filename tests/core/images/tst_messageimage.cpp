@@ -109,7 +109,9 @@ private slots:
     void messageFileForms()
     {
         QFETCH(QByteArray, file);
+        // From the lines, and from the text with its lines taken where they lie.
         QTEST(MessageFile::fromLines(DataText::splitLines(file)), "messages");
+        QTEST(MessageFile::fromText(file), "messages");
     }
 
     void blankSlotsAndInformationBlocks()

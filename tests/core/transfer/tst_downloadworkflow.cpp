@@ -6,6 +6,7 @@
 #include "config/FileNames.h"
 #include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
+#include "images/ImageFileWriter.h"
 #include "link/ScaleNumber.h"
 #include "transfer/DownloadWorkflow.h"
 
@@ -149,6 +150,88 @@ private slots:
         QCOMPARE(countOf(second, 2), 0);
         QVERIFY(harness.status.lines.contains(QStringLiteral("sDownload Message")));
         QCOMPARE(harness.status.lines.count(QStringLiteral("sDownload PLU")), 2);
+    }
+
+    // What a scale is sent is what was built for it: image files replaced or deleted after the
+    // build (by another program, or by another scale's build) change nothing on the link.
+    void imagesAreNotReadBackFromTheirFiles_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("files replaced") << false;
+        QTest::newRow("files deleted") << true;
+    }
+    void imagesAreNotReadBackFromTheirFiles()
+    {
+        QFETCH(bool, deleted);
+        QVERIFY(writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8)));
+        WorkflowHarness harness;
+        harness.settings.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", "withmsg.TXP");
+        list.Rows[0].setCell(ScaleListLayout::ColLabelFormat1, "shelf.SCR");
+        DownloadChoice choice = pluOnly();
+        choice.labelD0 = true;
+        choice.units = true;
+        const QStringList files { QStringLiteral("PLU.USR"), QStringLiteral("MES.USR"), QStringLiteral("LABELD0.USR"),
+                                  QStringLiteral("UNITS.USR") };
+        // The images as built, in the order they are sent; the files are spoilt at the first
+        // clear, after every image of the scale was prepared and its file written.
+        QByteArray built;
+        harness.scales->onPacket = [&](const FakeScaleState::Packet& packet) {
+            if (!built.isEmpty() || packet.command != 0x0E || packet.address != 4)
+                return;
+            ImageFileWriter::wait();
+            for (const QString& file : files) {
+                const QByteArray image = readFile(FFolder + file);
+                built += image;
+                if (deleted)
+                    QFile::remove(FFolder + file);
+                else
+                    writeFile(FFolder + file, QByteArray(image.size(), 'Z'));
+            }
+        };
+        DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
+        WorkflowContext& context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QVERIFY(built.size() > 4 * 261);
+        QByteArray sent;
+        for (const auto& packet : packetsFor(harness, 1001)) {
+            if (packet.command == 0x0E)
+                continue;
+            sent += char(packet.command);
+            sent += char(packet.address & 0xFF);
+            sent += char(packet.address >> 8);
+            sent += packet.data;
+        }
+        QByteArray expected;
+        for (qsizetype at = 0; at < built.size(); at += 261)
+            expected += built.mid(at, 259);
+        QCOMPARE(sent, expected);
+    }
+
+    // The image files are for people and tools: one that cannot be written does not keep a
+    // scale from its images, and the run ends with a line naming it.
+    void anImageFileThatCannotBeWrittenIsTold()
+    {
+        WorkflowHarness harness;
+        harness.settings.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001] = {};
+        ScaleListSnapshot list;
+        list.Rows[0] = rowWithPlu("A", "1001", "withmsg.TXP");
+        DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder + QStringLiteral("gone/")));
+        WorkflowContext& context = harness.context();
+        QVERIFY(workflow.run(context));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QCOMPARE(countOf(packetsFor(harness, 1001), 1), 2);
+        const QStringList& lines = harness.status.lines;
+        const QString failure = FFolder + QStringLiteral("gone/PLU.USR: sFileWriteError");
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(failure); }),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines.last(), QString(54, QLatin1Char('*')));
     }
 
     void aScaleThatStopsAnsweringEndsE()

@@ -6,11 +6,12 @@
 #include "transfer/ImageSender.h"
 #include "transfer/ImageTable.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-// Sending image files block by block over a link to one connected scale: where each block
-// goes, which blocks are left out, and what stops a send.
+// Sending the images of an image set block by block over a link to one connected scale: where
+// each block goes, which blocks are left out, and what stops a send.
 namespace {
 
 struct Block {
@@ -30,10 +31,20 @@ QByteArray record(quint8 command, quint16 address, char fill)
     return bytes;
 }
 
+// The image-table index of a file name, whatever its case.
+int indexNamed(const QByteArray& name)
+{
+    for (int index = 0; index < ImageTable::Count; ++index) {
+        if (name.compare(ImageTable::entry(index)->fileName, Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return -1;
+}
+
 struct Connected {
     std::shared_ptr<FakeScaleState> state = std::make_shared<FakeScaleState>();
     std::unique_ptr<TPBusComm> link = FakeScaleLine::link(state);
-    QTemporaryDir folder;
+    ImageSet images;
     ScaleCapabilities scale;
     MemoryMap map;
     RecordingStatusSink status;
@@ -49,8 +60,12 @@ struct Connected {
         link->OpenLink(true, QByteArray(), 0);
         link->Connect(DefaultScaleNo);
     }
-    void write(const char* name, const QByteArray& bytes) { QVERIFY(writeFile(folder.filePath(QLatin1String(name)), bytes)); }
-    ImageSender sender() { return ImageSender(*link, scale, map, folder.path() + QLatin1Char('/'), &status); }
+    void write(const char* name, const QByteArray& bytes)
+    {
+        QVERIFY(indexNamed(name) >= 0);
+        images.insert(indexNamed(name), bytes);
+    }
+    ImageSender sender() { return ImageSender(*link, scale, map, images, &status); }
     // The blocks written after the connect.
     QList<Block> written()
     {
@@ -131,8 +146,7 @@ private slots:
         Connected scale;
         scale.scale.pluClass = pluClass;
         scale.scale.scaleKind = kind;
-        // The file is found whatever the case of its name.
-        scale.write(file.toLower().constData(), QByteArray(size, '\x11'));
+        scale.write(file.constData(), QByteArray(size, '\x11'));
         ImageSender sender = scale.sender();
         sender.setUserFontGlyphsOnScale(glyphs);
         QVERIFY(sender.sendImage(index).Ok);
@@ -250,7 +264,7 @@ private slots:
         QCOMPARE(result.Blocks, 198);
     }
 
-    void missingEmptyAndCutFiles()
+    void missingEmptyAndCutImages()
     {
         Connected scale;
         QVERIFY(scale.sender().sendImage(ImageTable::Index::Plu).Ok);
@@ -263,6 +277,42 @@ private slots:
         QVERIFY(cut.Problem.contains(QStringLiteral("UNITS.USR")));
         QVERIFY(cut.Problem.contains(QStringLiteral("264 bytes")));
         QVERIFY(scale.written().isEmpty());
+    }
+
+    // Images that are inputs go out as their files stand: found whatever the case of the name,
+    // nothing for a missing file, and a file that cannot be read fails the send with its reason
+    // (announced, so the scale's lines say what went wrong).
+    void inputFilesAreSentAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("present"); // "<folder>": a folder of that name; empty: none
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("name in other case") << "im.bin" << true << 2 << QString();
+        QTest::newRow("no file") << QString() << true << 0 << QString();
+        QTest::newRow("a folder") << "<folder>" << false << 0 << "IM.BIN: sNotRegularFile";
+    }
+    void inputFilesAreSentAsTheyStand()
+    {
+        QFETCH(QString, present);
+        QFETCH(bool, ok);
+        QFETCH(int, blocks);
+        QFETCH(QString, problem);
+        QTemporaryDir folder;
+        if (present == QLatin1String("<folder>"))
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("IM.BIN")));
+        else if (!present.isEmpty())
+            QVERIFY(writeFile(folder.filePath(present), QByteArray(300, '\x44')));
+        Connected scale;
+        ImageTable::readFile(scale.images, folder.path() + QLatin1Char('/'), ImageTable::Index::InputMethod);
+        ImageSender sender = scale.sender();
+        QCOMPARE(sender.sends(ImageTable::Index::InputMethod), !present.isEmpty());
+        const ImageSender::Result result = sender.sendImage(ImageTable::Index::InputMethod);
+        QCOMPARE(result.Ok, ok);
+        QCOMPARE(result.Blocks, blocks);
+        QVERIFY2(result.Problem.contains(problem), qPrintable(result.Problem));
+        if (blocks > 0)
+            QCOMPARE(scale.written().last().data, QByteArray(44, '\x44') + QByteArray(212, '\0'));
     }
 
     void sendStopsAtTheFirstUnacknowledgedBlock()

@@ -1,0 +1,484 @@
+#include "SalesDatabase.h"
+
+#include "AccountTime.h"
+#include "DepartmentTable.h"
+
+#include "images/WeightUnits.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr char CreateSales[] =
+    "CREATE TABLE if not exists Sales(ID INTEGER PRIMARY KEY, ScaleId varchar(30) NULL, User integer, Lfcode integer, "
+    "PluName varchar(40), UnitPrice DECIMAL, WeightUnit integer, TotalPrice DECIMAL, Weight DECIMAL, Saletime datetime, "
+    "OnlineTime datetime, rebate integer, quantity integer, Clerk integer, PackWeight DECIMAL, ErrorWeight DECIMAL, "
+    "SerialNum integer, GstRounding DECIMAL, DeptId integer, CGST DECIMAL, CGSTMoney DECIMAL, SGST DECIMAL, "
+    "SGSTMoney DECIMAL, TickNo varchar(25))";
+constexpr char CreateUnits[] = "CREATE TABLE if not exists WeighUnitTable(UnitId integer PRIMARY KEY, UnitName varchar(10))";
+constexpr char CreateSalesMaster[] =
+    "CREATE TABLE if not exists SalesMaster(ID INTEGER PRIMARY KEY, ScaleIp varchar(30) NULL, TickNo varchar(25), "
+    "Saletime datetime, TotalMoney DECIMAL, CGSTMoney DECIMAL, SGSTMoney DECIMAL, RoundingMoney DECIMAL, Weight DECIMAL)";
+constexpr char CreateJournal[] =
+    "CREATE TABLE if not exists UploadJournal(ScaleId varchar(30) PRIMARY KEY, RecordCount integer, Digest blob, Saved datetime)";
+constexpr char CreateOutbox[] =
+    "CREATE TABLE if not exists SalesOutbox(Step varchar(20), FirstId integer, LastId integer, ScaleId varchar(30), "
+    "PRIMARY KEY(Step, FirstId))";
+
+// The columns older files lack, added in this order.
+constexpr const char* LaterColumns[] = { "PackWeight DECIMAL", "ErrorWeight DECIMAL", "SerialNum integer", "GstRounding DECIMAL",
+                                         "DeptId integer",     "CGST DECIMAL",        "CGSTMoney DECIMAL", "SGST DECIMAL",
+                                         "SGSTMoney DECIMAL",  "TickNo varchar(25)" };
+
+constexpr char InsertStandard[] = "insert into Sales(ScaleId,user,lfcode,PluName,UnitPrice,WeightUnit,TotalPrice,Weight,saletime,"
+                                  "OnlineTime,rebate,quantity,Clerk) values(?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr char InsertKestrel[] = "insert into Sales(ScaleId,user,lfcode,PluName,UnitPrice,WeightUnit,TotalPrice,Weight,saletime,"
+                                 "OnlineTime,rebate,quantity,Clerk,PackWeight,ErrorWeight,SerialNum) "
+                                 "values(?,?,?,?,?,?,?,?,?,null,?,?,?,?,?,?)";
+constexpr char InsertTicketItem[] = "insert into Sales(ScaleId,user,lfcode,PluName,UnitPrice,WeightUnit,TotalPrice,Weight,saletime,"
+                                    "OnlineTime,rebate,quantity,Clerk,SerialNum,GstRounding,DeptId,CGST,CGSTMoney,SGST,SGSTMoney,TickNo) "
+                                    "values(?,?,?,?,?,?,?,?,?,null,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr char TicketWeight[] = "Select ifnull(sum(ifnull(Weight,0)),0) as Weight from Sales where ScaleId=? and TickNo=?";
+constexpr char InsertTicket[] =
+    "insert into SalesMaster(ScaleIp,TickNo,Saletime,TotalMoney,CGSTMoney,SGSTMoney,RoundingMoney,Weight) values(?,?,?,?,?,?,?,?)";
+
+// A real as its general form with 15 significant digits reads back. Values decoded from records
+// (an integer over a power of ten) already are; only computed ones (sums) change.
+double storedReal(double value)
+{
+    const double scaled = value * 1000.0;
+    if (std::fabs(scaled) < 1e15) {
+        const double thousandths = std::nearbyint(scaled);
+        if (thousandths / 1000.0 == value)
+            return value == 0.0 ? 0.0 : value;
+    }
+    if (!std::isfinite(value))
+        return 0.0;
+    char buffer[40];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    double result = 0.0;
+    std::from_chars(buffer, written.ptr, result);
+    return result;
+}
+
+// Half away from zero to 2 decimals, the way ticket tax amounts are rounded.
+double roundMoney(double value)
+{
+    const double magnitude = std::trunc(std::fabs(value) * 100.0 + 0.50000001) / 100.0;
+    return value < 0 ? -magnitude : magnitude;
+}
+
+QByteArray ticketNumber(const TNewAccount& a)
+{
+    return AccountTime::formatCompact(a.saletime) + QByteArray::number(a.SerialNum).rightJustified(5, '0');
+}
+
+void addToDigest(QCryptographicHash& hash, quint32 place, QByteArrayView record)
+{
+    const char bytes[4] = { static_cast<char>(place & 0xFF), static_cast<char>(place >> 8 & 0xFF), static_cast<char>(place >> 16 & 0xFF),
+                            static_cast<char>(place >> 24) };
+    hash.addData(QByteArrayView(bytes, 4));
+    hash.addData(record);
+}
+
+constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Blake2b_256;
+
+QByteArray textOf(const SQLite::Column& column)
+{
+    return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
+}
+
+double dateOf(const SQLite::Column& column)
+{
+    return column.isNull() ? 0.0 : AccountTime::parseDatabase(textOf(column)).value_or(0.0);
+}
+
+// The common head of the three Sales inserts: ScaleId .. saletime, then OnlineTime for the
+// standard insert (the others have null there), rebate, quantity, Clerk.
+struct SaleBinder {
+    SQLite::Statement& s;
+    const TNewAccount& a;
+    char saletime[AccountTime::DatabaseFormLength + 1];
+    char onlineTime[AccountTime::DatabaseFormLength + 1];
+    int next = 1;
+
+    void text(const QByteArray& value) { s.bindNoCopy(next++, value.constData()); }
+    void integer(qint64 value) { s.bind(next++, static_cast<int64_t>(value)); }
+    void real(double value) { s.bind(next++, storedReal(value)); }
+
+    void head(bool withOnlineTime)
+    {
+        text(a.ScaleId);
+        integer(a.user);
+        integer(a.lfcode);
+        text(a.PluName);
+        real(a.UnitPrice);
+        integer(a.WeightUnit);
+        real(a.TotalPrice);
+        real(a.Weight);
+        AccountTime::formatDatabase(a.saletime, saletime);
+        s.bindNoCopy(next++, saletime);
+        if (withOnlineTime) {
+            AccountTime::formatDatabase(a.OnlineTime, onlineTime);
+            s.bindNoCopy(next++, onlineTime);
+        }
+        integer(a.rebate);
+        integer(a.quantity);
+        integer(a.Clerk);
+    }
+};
+
+// Leaves a kept statement ready for its next use, also when its step failed.
+struct ResetAfterUse {
+    SQLite::Statement& statement;
+    ~ResetAfterUse() { statement.tryReset(); }
+};
+
+void runStatement(SQLite::Statement& statement)
+{
+    const ResetAfterUse reset { statement };
+    statement.exec();
+}
+
+} // namespace
+
+void UploadBatch::add(quint32 place, QByteArrayView record)
+{
+    const qsizetype start = records.size();
+    records.append(record.first(std::min<qsizetype>(record.size(), SaleRecord::Size)));
+    records.resize(start + SaleRecord::Size, '\0');
+    places.append(place);
+}
+
+struct SalesDatabase::Private {
+    struct Statements {
+        explicit Statements(SQLite::Database& db)
+            : insertStandard(db, InsertStandard)
+            , insertKestrel(db, InsertKestrel)
+            , insertTicketItem(db, InsertTicketItem)
+            , ticketWeight(db, TicketWeight)
+            , insertTicket(db, InsertTicket)
+            , journalRead(db, "select RecordCount, Digest from UploadJournal where ScaleId=?")
+            , journalWrite(db, "insert or replace into UploadJournal(ScaleId,RecordCount,Digest,Saved) values(?,?,?,?)")
+            , journalDelete(db, "delete from UploadJournal where ScaleId=?")
+            , outboxAdd(db, "insert into SalesOutbox(Step,FirstId,LastId,ScaleId) values(?,?,?,?)")
+            , outboxDelete(db, "delete from SalesOutbox where Step=? and FirstId=?")
+        {
+        }
+        SQLite::Statement insertStandard;
+        SQLite::Statement insertKestrel;
+        SQLite::Statement insertTicketItem;
+        SQLite::Statement ticketWeight;
+        SQLite::Statement insertTicket;
+        SQLite::Statement journalRead;
+        SQLite::Statement journalWrite;
+        SQLite::Statement journalDelete;
+        SQLite::Statement outboxAdd;
+        SQLite::Statement outboxDelete;
+    };
+
+    explicit Private(const QString& file) : path(file), db(open(file))
+    {
+        createSchema();
+        statements.emplace(db);
+    }
+
+    static SQLite::Database open(const QString& file)
+    {
+        const QFileInfo info(file);
+        if (!QDir().mkpath(info.absolutePath()))
+            throw std::runtime_error(QStringLiteral("%1: cannot create the folder").arg(QDir::toNativeSeparators(info.absolutePath())).toStdString());
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.setBusyTimeout(10000);
+        db.exec("PRAGMA journal_mode=WAL");
+        db.exec("PRAGMA synchronous=FULL");
+        return db;
+    }
+
+    void createSchema()
+    {
+        db.exec(CreateSales);
+        db.exec("CREATE INDEX if not exists Sales_Saletime on Sales(Saletime)");
+        db.exec("CREATE INDEX if not exists Sales_ScaleId on Sales(ScaleId)");
+        db.exec(CreateUnits);
+        fillUnits();
+        db.exec(CreateSalesMaster);
+        db.exec("CREATE INDEX if not exists SalesMaster_TickNo on SalesMaster(TickNo)");
+        db.exec("CREATE INDEX if not exists SalesMaster_ScaleIp on SalesMaster(ScaleIp)");
+        db.exec("CREATE INDEX if not exists SalesMaster_Saletime on SalesMaster(Saletime)");
+        addLaterColumns();
+        db.exec("CREATE INDEX if not exists Sales_TickNo on Sales(TickNo)");
+        db.exec(CreateJournal);
+        db.exec(CreateOutbox);
+    }
+
+    // Thirteen unit rows, unless the table has at least that many whatever they hold. A failure
+    // leaves the table as it was; the next start tries again.
+    void fillUnits()
+    {
+        SQLite::Statement count(db, "select count(*) cnt from WeighUnitTable ");
+        if (count.executeStep() && count.getColumn(0).getInt() >= WeightUnits::Count)
+            return;
+        try {
+            SQLite::Transaction transaction(db);
+            db.exec("delete from WeighUnitTable");
+            SQLite::Statement insert(db, " insert into WeighUnitTable(UnitId,UnitName) values(?,?) ");
+            for (int unit = 0; unit < WeightUnits::Count; ++unit) {
+                insert.bind(1, unit);
+                insert.bindNoCopy(2, WeightUnits::unit(unit).text);
+                runStatement(insert);
+            }
+            transaction.commit();
+        } catch (const SQLite::Exception&) {
+        }
+    }
+
+    void addLaterColumns()
+    {
+        SQLite::Statement lookUp(db, "select name from sqlite_master where name=? and sql like ?");
+        for (const char* column : LaterColumns) {
+            lookUp.bind(1, "Sales");
+            lookUp.bind(2, std::string("%") + column + "%");
+            const bool present = lookUp.executeStep();
+            lookUp.tryReset();
+            if (!present)
+                db.exec(std::string("ALTER  TABLE Sales add ") + column);
+        }
+    }
+
+    qint64 insertStandard(const TNewAccount& a)
+    {
+        SaleBinder bind { statements->insertStandard, a, {}, {} };
+        bind.head(true);
+        runStatement(statements->insertStandard);
+        return db.getLastInsertRowid();
+    }
+
+    void insertKestrel(const TNewAccount& a)
+    {
+        SaleBinder bind { statements->insertKestrel, a, {}, {} };
+        bind.head(false);
+        bind.real(a.PackWeight);
+        bind.real(a.ErrorWeight);
+        bind.integer(a.SerialNum);
+        runStatement(statements->insertKestrel);
+    }
+
+    void insertTicketRecord(const TNewAccount& a, const DepartmentTable& departments)
+    {
+        const QByteArray tickNo = ticketNumber(a);
+        if (a.lfcode != SaleRecord::TicketTotalPlu) {
+            const Department* department = departments.find(a.DeptId);
+            const double cgst = department ? department->CGST : 0.0;
+            const double sgst = department ? department->SGST : 0.0;
+            SaleBinder bind { statements->insertTicketItem, a, {}, {} };
+            bind.head(false);
+            bind.integer(a.SerialNum);
+            bind.real(a.GstRounding);
+            bind.integer(a.DeptId);
+            bind.real(cgst);
+            bind.real(roundMoney(a.TotalPrice * cgst / 100.0));
+            bind.real(sgst);
+            bind.real(roundMoney(a.TotalPrice * sgst / 100.0));
+            bind.text(tickNo);
+            runStatement(statements->insertTicketItem);
+            return;
+        }
+        SQLite::Statement& sum = statements->ticketWeight;
+        double weight = 0.0;
+        {
+            const ResetAfterUse reset { sum };
+            sum.bindNoCopy(1, a.ScaleId.constData());
+            sum.bindNoCopy(2, tickNo.constData());
+            if (sum.executeStep())
+                weight = sum.getColumn(0).getDouble();
+        }
+        SQLite::Statement& insert = statements->insertTicket;
+        char saletime[AccountTime::DatabaseFormLength + 1];
+        AccountTime::formatDatabase(a.saletime, saletime);
+        insert.bindNoCopy(1, a.ScaleId.constData());
+        insert.bindNoCopy(2, tickNo.constData());
+        insert.bindNoCopy(3, saletime);
+        insert.bind(4, storedReal(a.TotalPrice));
+        insert.bind(5, storedReal(a.CGSTAmount));
+        insert.bind(6, storedReal(a.SGSTAmount));
+        insert.bind(7, storedReal(a.GstRounding));
+        insert.bind(8, storedReal(weight));
+        runStatement(insert);
+    }
+
+    std::optional<std::pair<qsizetype, QByteArray>> journal(const QByteArray& scaleId)
+    {
+        SQLite::Statement& read = statements->journalRead;
+        const ResetAfterUse reset { read };
+        read.bindNoCopy(1, scaleId.constData());
+        std::optional<std::pair<qsizetype, QByteArray>> row;
+        if (read.executeStep())
+            row.emplace(read.getColumn(0).getInt64(), textOf(read.getColumn(1)));
+        return row;
+    }
+
+    QString path;
+    SQLite::Database db;
+    std::optional<Statements> statements;
+};
+
+SalesDatabase::SalesDatabase(const QString& path) : d(std::make_unique<Private>(path)) {}
+
+SalesDatabase::~SalesDatabase() = default;
+
+const QString& SalesDatabase::path() const
+{
+    return d->path;
+}
+
+int SalesDatabase::purge(const QDate& today, int keepDays)
+{
+    if (keepDays <= 0)
+        return 0;
+    const std::string cutOff = today.addDays(-keepDays).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+    SQLite::Transaction transaction(d->db);
+    SQLite::Statement sales(d->db, "delete from Sales where Saletime<? and not exists "
+                                   "(select 1 from SalesOutbox o where Sales.ID between o.FirstId and o.LastId)");
+    sales.bind(1, cutOff);
+    int deleted = sales.exec();
+    SQLite::Statement tickets(d->db, "delete from SalesMaster where Saletime<?");
+    tickets.bind(1, cutOff);
+    deleted += tickets.exec();
+    transaction.commit();
+    return deleted;
+}
+
+StoredBatch SalesDatabase::store(const UploadBatch& batch, const DepartmentTable& departments)
+{
+    StoredBatch result;
+    result.read = batch.count();
+    SQLite::Transaction transaction(d->db, SQLite::TransactionBehavior::IMMEDIATE);
+
+    if (const auto known = d->journal(batch.ScaleId); known && known->first <= batch.count()) {
+        QCryptographicHash head(DigestAlgorithm);
+        for (qsizetype i = 0; i < known->first; ++i)
+            addToDigest(head, batch.places.at(i), batch.record(i));
+        if (head.result() == known->second)
+            result.storedBefore = known->first;
+    }
+
+    QCryptographicHash all(DigestAlgorithm);
+    for (qsizetype i = 0; i < batch.count(); ++i)
+        addToDigest(all, batch.places.at(i), batch.record(i));
+
+    qint64 firstId = 0;
+    qint64 lastId = 0;
+    TNewAccount account;
+    account.ScaleId = batch.ScaleId;
+    for (qsizetype i = result.storedBefore; i < batch.count(); ++i) {
+        SaleRecord::decode(batch.record(i).data(), batch.layout, batch.decoding, account);
+        if (!SaleRecord::isTaken(account, batch.layout))
+            continue;
+        switch (batch.layout) {
+        case AccountLayout::Standard:
+            lastId = d->insertStandard(account);
+            if (firstId == 0)
+                firstId = lastId;
+            result.accountLines.append(account);
+            break;
+        case AccountLayout::Kestrel:
+            d->insertKestrel(account);
+            break;
+        case AccountLayout::Singapore:
+            d->insertTicketRecord(account, departments);
+            break;
+        }
+        ++result.stored;
+    }
+
+    if (firstId != 0) {
+        result.pending = PendingSales { firstId, lastId, batch.ScaleId };
+        SQLite::Statement& outbox = d->statements->outboxAdd;
+        outbox.bindNoCopy(1, FilesStep);
+        outbox.bind(2, static_cast<int64_t>(firstId));
+        outbox.bind(3, static_cast<int64_t>(lastId));
+        outbox.bindNoCopy(4, batch.ScaleId.constData());
+        runStatement(outbox);
+    }
+
+    SQLite::Statement& journal = d->statements->journalWrite;
+    const QByteArray digest = all.result();
+    const QByteArray saved = AccountTime::formatDatabase(AccountTime::fromDateTime(QDateTime::currentDateTime()));
+    journal.bindNoCopy(1, batch.ScaleId.constData());
+    journal.bind(2, static_cast<int64_t>(batch.count()));
+    journal.bindNoCopy(3, digest.constData(), static_cast<int>(digest.size()));
+    journal.bindNoCopy(4, saved.constData());
+    runStatement(journal);
+
+    transaction.commit();
+    return result;
+}
+
+void SalesDatabase::forgetUpload(const QByteArray& scaleId)
+{
+    SQLite::Statement& forget = d->statements->journalDelete;
+    forget.bindNoCopy(1, scaleId.constData());
+    runStatement(forget);
+}
+
+QList<PendingAccounts> SalesDatabase::pendingAccounts()
+{
+    QList<PendingAccounts> pending;
+    SQLite::Statement ranges(d->db, "select FirstId, LastId, ScaleId from SalesOutbox where Step=? order by FirstId");
+    ranges.bind(1, FilesStep);
+    while (ranges.executeStep())
+        pending.append(PendingAccounts { { ranges.getColumn(0).getInt64(), ranges.getColumn(1).getInt64(), textOf(ranges.getColumn(2)) }, {} });
+    SQLite::Statement rows(d->db, "select ScaleId,User,Lfcode,PluName,UnitPrice,WeightUnit,TotalPrice,Weight,Saletime,OnlineTime,"
+                                  "rebate,quantity,Clerk from Sales where ID between ? and ? order by ID");
+    for (PendingAccounts& entry : pending) {
+        rows.bind(1, static_cast<int64_t>(entry.rows.firstId));
+        rows.bind(2, static_cast<int64_t>(entry.rows.lastId));
+        while (rows.executeStep()) {
+            TNewAccount a;
+            a.ScaleId = textOf(rows.getColumn(0));
+            a.user = rows.getColumn(1).getInt();
+            a.lfcode = rows.getColumn(2).getInt();
+            a.PluName = textOf(rows.getColumn(3));
+            a.UnitPrice = rows.getColumn(4).getDouble();
+            a.WeightUnit = rows.getColumn(5).getInt();
+            a.TotalPrice = rows.getColumn(6).getDouble();
+            a.Weight = rows.getColumn(7).getDouble();
+            a.saletime = dateOf(rows.getColumn(8));
+            a.OnlineTime = dateOf(rows.getColumn(9));
+            a.rebate = rows.getColumn(10).getInt();
+            a.quantity = rows.getColumn(11).getInt();
+            a.Clerk = rows.getColumn(12).getInt();
+            entry.accounts.append(a);
+        }
+        rows.tryReset();
+    }
+    return pending;
+}
+
+void SalesDatabase::delivered(const QList<PendingSales>& rows)
+{
+    SQLite::Transaction transaction(d->db);
+    SQLite::Statement& remove = d->statements->outboxDelete;
+    for (const PendingSales& range : rows) {
+        remove.bindNoCopy(1, FilesStep);
+        remove.bind(2, static_cast<int64_t>(range.firstId));
+        runStatement(remove);
+    }
+    transaction.commit();
+}
+
+std::optional<std::pair<qsizetype, QByteArray>> SalesDatabase::journal(const QByteArray& scaleId)
+{
+    return d->journal(scaleId);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "SaleRecord.h"
+#include "TNewAccount.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DepartmentTable;
+
+// One scale's records as an upload read them, in the order read, each with the place it sat at
+// on the scale (its index on a no-limit scale, page × 2 + slot on a scale read by page).
+struct UploadBatch {
+    QByteArray ScaleId;
+    AccountLayout layout = AccountLayout::Standard;
+    AccountDecoding decoding;
+    QByteArray records; // SaleRecord::Size bytes each
+    QList<quint32> places;
+
+    void add(quint32 place, QByteArrayView record);
+    qsizetype count() const { return places.size(); }
+    QByteArrayView record(qsizetype index) const { return QByteArrayView(records).sliced(index * SaleRecord::Size, SaleRecord::Size); }
+};
+
+// Sales rows, stored together for one scale, that a later step still has to deliver.
+struct PendingSales {
+    qint64 firstId = 0;
+    qint64 lastId = 0;
+    QByteArray scaleId;
+
+    bool operator==(const PendingSales&) const = default;
+};
+
+// What storing a batch came to.
+struct StoredBatch {
+    qsizetype read = 0; // records in the batch
+    // Records at the head of the batch that an earlier upload of the same scale stored already:
+    // the scale was not cleared after it (the clear failed, or the program ended before it).
+    qsizetype storedBefore = 0;
+    qsizetype stored = 0; // records stored now (Sales and SalesMaster rows)
+    QList<TNewAccount> accountLines; // the stored sales that go to the account files, in order
+    std::optional<PendingSales> pending; // their rows, until the account files are delivered
+};
+
+// Sales of an earlier run that were stored but never reached a finished run's account files.
+struct PendingAccounts {
+    PendingSales rows;
+    QList<TNewAccount> accounts;
+};
+
+// The sales database "DB/TESSRA.db" on one connection: Sales, SalesMaster and WeighUnitTable as
+// the sale views read them, and what makes every sale stored exactly once:
+//
+// - UploadJournal, one row per scale whose account was stored but not yet confirmed cleared: how
+//   many records that upload read and a digest of their places and bytes. A scale that was not
+//   cleared answers the next upload with the same records at the same places first (and any new
+//   ones after them); when the head of a new upload matches the digest those records are known
+//   and skipped, so a record read again is not stored twice, while two identical sales at
+//   different places are two sales. A head that does not match means the scale was cleared after
+//   all: every record is new. The row goes when the scale confirms its clear.
+// - SalesOutbox, ranges of Sales rows that a later step still has to deliver (step "files": the
+//   account files of a run that finished). The purge never deletes them.
+//
+// Every statement is prepared with bound values; date-times are kept as "yyyy-mm-dd hh:mm:ss",
+// reals as the value of their general form with 15 significant digits, texts as the bytes of the
+// legacy code page. The file is in WAL mode with full syncs: a commit has reached the disk before
+// the scale is told to clear. Not thread-safe: one owner (the SalesWriter's thread) uses it.
+class SalesDatabase
+{
+public:
+    static constexpr char FilesStep[] = "files";
+
+    // Opens path, making its folder and the file when missing, creates missing tables and indexes,
+    // adds the columns older files lack and fills the unit table. Throws std::runtime_error.
+    explicit SalesDatabase(const QString& path);
+    ~SalesDatabase();
+    SalesDatabase(const SalesDatabase&) = delete;
+    SalesDatabase& operator=(const SalesDatabase&) = delete;
+
+    const QString& path() const;
+
+    // Deletes the sales whose sale time is before the day keepDays days before today, except
+    // those still to be delivered; keepDays 0 keeps every sale. Returns the rows deleted.
+    int purge(const QDate& today, int keepDays);
+
+    // Stores the records of one scale's upload that earlier uploads did not store, in one
+    // transaction with the scale's journal row: all or nothing.
+    StoredBatch store(const UploadBatch& batch, const DepartmentTable& departments);
+    // The scale confirmed that its account is cleared: its journal row goes.
+    void forgetUpload(const QByteArray& scaleId);
+
+    // The sales still waiting for the account files, one entry per stored batch, oldest first.
+    QList<PendingAccounts> pendingAccounts();
+    // These rows reached the account files of a run that finished.
+    void delivered(const QList<PendingSales>& rows);
+
+    // The journal row of a scale: records and digest; nothing when there is none.
+    std::optional<std::pair<qsizetype, QByteArray>> journal(const QByteArray& scaleId);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

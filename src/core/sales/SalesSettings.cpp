@@ -1,0 +1,38 @@
+#include "SalesSettings.h"
+
+#include "config/IniFile.h"
+#include "config/SystemSettings.h"
+#include "config/TConfig.h"
+#include "config/WorkDirectory.h"
+
+namespace {
+
+QString withSeparator(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+SalesSettings SalesSettings::fromSettings(const SystemSettings& settings, const TConfig& config, const IniFile& file, const QString& workDirectory)
+{
+    SalesSettings s;
+    s.programFolder = withSeparator(settings.ProgramFolder);
+    s.workDirectory = withSeparator(workDirectory);
+    s.priceDecimals = settings.DecimalPosition;
+    s.lfcodeLen = config.LfcodeLen;
+    s.companyId = config.CompanyID;
+    s.languageCode = settings.LanguageCode;
+    s.fullCode = settings.FullCode;
+    const int keepDays = file.readInteger("Database", "Keep days", DefaultKeepDays);
+    s.keepDays = keepDays < 0 ? DefaultKeepDays : keepDays;
+    return s;
+}
+
+SalesSettings SalesSettings::fromProcess()
+{
+    TConfig& config = GetConfig();
+    return fromSettings(systemSettings(), config, config.file(), WorkDirectory::current());
+}

@@ -1,0 +1,48 @@
+#include "UploadAccountWorkflow.h"
+
+#include "AccountTransfer.h"
+
+#include "config/LanguageTable.h"
+#include "workflow/WorkflowContext.h"
+
+UploadAccountWorkflow::UploadAccountWorkflow(ScaleListSnapshot list, SalesSettings settings, SalesWriter& writer)
+    : ScaleWorkflow(std::move(list), loopOptions())
+    , FRun(std::move(settings), writer)
+{
+}
+
+ScaleLoopOptions UploadAccountWorkflow::loopOptions()
+{
+    ScaleLoopOptions options;
+    options.readCapabilities = true;
+    options.startTimeLines = true;
+    options.footerKey = "sLastUploadAccount";
+    return options;
+}
+
+bool UploadAccountWorkflow::BeforeRun(WorkflowContext& context)
+{
+    QStringList lines;
+    const bool ready = FRun.begin(lines);
+    for (const QString& line : lines)
+        context.status.AddLine(line);
+    if (!ready)
+        ScaleWorkflow::AfterRun(context, summary());
+    return ready;
+}
+
+StepResult UploadAccountWorkflow::ScaleSteps(SessionContext& context, const ScaleVisit& visit)
+{
+    AccountTransfer transfer(context.link, context.status, context.capabilities, FRun, [&context] { return context.stopRequested(); });
+    if (!transfer.run(visit.Texts.address()))
+        return StepResult::failure({});
+    return StepResult::success();
+}
+
+void UploadAccountWorkflow::AfterRun(WorkflowContext& context, const RunSummary& summary)
+{
+    QString error;
+    if (!FRun.finish(&error))
+        context.status.AddLine(GetLangText("sSalesStoreError") + QStringLiteral(": ") + error);
+    ScaleWorkflow::AfterRun(context, summary);
+}
