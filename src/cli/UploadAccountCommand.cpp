@@ -18,7 +18,9 @@ int UploadAccountCommand::executeRun(const CommandLine& line, const RunChoices& 
     const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(name(), line.value(QStringLiteral("list")), "taken", console.err);
     if (!list)
         return ExitCode::Usage;
+    // The writer outlives the run; the run takes the rest of its sales settings from its own
+    // snapshot of SYSTEM.CFG.
     const SalesSettings settings = SalesSettings::fromProcess();
     SalesWriter writer(settings.databasePath(), settings.keepDays);
-    return ConsoleRun::runScales(std::make_shared<UploadAccountWorkflow>(*list, settings, writer), choices, name(), console);
+    return ConsoleRun::runScales(std::make_shared<UploadAccountWorkflow>(*list, writer), choices, name(), console);
 }
