@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to IniFile as a file, reads every key, and writes a key the file does not
 // have yet: the file afterwards is the original with one piece added (the key's line, perhaps
 // after its new section's header, perhaps after a line end given to an unended last line), so
-// every byte of the original survives in its place.
+// every byte of the original survives in its place and every value read before reads the same
+// afterwards. A file that is no text is never written; a UTF-16 file stays UTF-16.
 #include "FuzzHome.h"
 
 #include "config/IniFile.h"
@@ -35,11 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = FuzzHome::write(QStringLiteral("fuzz.ini"), content);
 
     IniFile ini(path);
+    // A file that is no text (a NUL byte, UTF-16 that does not decode) is refused for writing
+    // and stays exactly as it was.
+    if (!ini.readable()) {
+        if (ini.writeString("Fuzz", "Key", "value") || FuzzHome::read(QStringLiteral("fuzz.ini")) != content)
+            abort();
+        return 0;
+    }
     // Every read looks whether the file changed: the first keys of each section are enough.
+    struct Value {
+        QByteArray section, key, value;
+    };
+    QList<Value> before;
     for (const QByteArray& section : ini.sectionNames()) {
         const QList<QByteArray> keys = ini.keyNames(section);
         for (const QByteArray& key : keys.first(qMin<qsizetype>(16, keys.size()))) {
-            ini.readString(section, key);
+            before.append({ section, key, ini.readString(section, key) });
             ini.readInteger(section, key, 0);
         }
     }
@@ -49,7 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ini.writeString("Fuzz", key, "value") || ini.readString("Fuzz", key) != "value")
         abort();
 
+    // Read afresh, every value read before the write is still there.
+    const IniFile reread(path);
+    for (const Value& v : std::as_const(before)) {
+        if (reread.readString(v.section, v.key) != v.value)
+            abort();
+    }
+
     const QByteArray after = FuzzHome::read(QStringLiteral("fuzz.ini"));
+    // A UTF-16 file is written back as UTF-16 with its mark: its bytes are compared no further.
+    if (content.startsWith("\xFF\xFE")) {
+        if (!after.startsWith("\xFF\xFE"))
+            abort();
+        return 0;
+    }
     if (after.size() <= content.size())
         abort();
     // Where the piece went in: the original lies around it, whole.
