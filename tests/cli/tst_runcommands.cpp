@@ -58,8 +58,10 @@ private slots:
     }
     void cleanupTestCase()
     {
-        for (const auto& scale : FScales)
-            QCOMPARE(scale->stop(), 0);
+        for (const auto& scale : FScales) {
+            if (scale)
+                QCOMPARE(scale->stop(), 0);
+        }
     }
 
     void sessionsMustBeANumberFrom1To98_data()

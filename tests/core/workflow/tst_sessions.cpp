@@ -271,8 +271,9 @@ private slots:
                                         { 2, scaleRow("B", true, "b", ipOf(2).constData()) },
                                         { 3, scaleRow("C", true, "c", ipOf(3).constData()) } }),
                                options);
-        // The second scale is held until the third has been read: the third goes to the session
-        // that served the first, the scale that reported its message count.
+        // The first scale is held until the second has been read, the second until the third has
+        // been: the third goes to the session that served the first, the scale that reported its
+        // message count, and is read last.
         std::mutex mutex;
         std::condition_variable changed;
         std::map<int, ScaleCapabilities> seen;
@@ -280,6 +281,8 @@ private slots:
             std::unique_lock<std::mutex> lock(mutex);
             seen[visit.Row] = session.capabilities;
             changed.notify_all();
+            if (visit.Row == 1 && !changed.wait_for(lock, std::chrono::seconds(20), [&] { return seen.count(2) > 0; }))
+                return StepResult::failure("sSecondNeverRead");
             if (visit.Row == 2 && !changed.wait_for(lock, std::chrono::seconds(20), [&] { return seen.count(3) > 0; }))
                 return StepResult::failure("sThirdNeverRead");
             return StepResult::success();
