@@ -103,6 +103,8 @@ public:
             done = FTimer.nsecsElapsed();
     }
     void ShowCount(const QString&, int, int) override {}
+    void AddScaleLine(int, const QString& line) override { AddLine(line); }
+    void ShowScaleCount(int, const QString&, int, int) override {}
     void AddRunFooter(const QString& text) override { FLines.append(text); }
     void EndScale(int, RowState, bool) override {}
     bool WriteDayLog() override { return true; }
@@ -205,7 +207,11 @@ bool report(const char* label, const QString& folder, const QByteArray& source, 
     auto download = [&]() {
         if (rebuild && !touch(folder + QString::fromLatin1(source)))
             return Figures {};
-        WorkflowContext context { link, status, progress, interaction, stop, capabilities, LinkSettings {}, folder, folder, {} };
+        RunSettings run;
+        run.programFolder = folder;
+        run.workDirectory = folder;
+        run.sessions = 1;
+        WorkflowContext context(link, status, progress, interaction, stop, capabilities, run);
         DownloadWorkflow workflow(list, choice, settings);
         const int before = scale.statistics().received;
         QElapsedTimer timer;

@@ -53,6 +53,8 @@ public:
             lastState = state;
     }
     void ShowCount(const QString&, int, int) override {}
+    void AddScaleLine(int, const QString& line) override { AddLine(line); }
+    void ShowScaleCount(int, const QString&, int, int) override {}
     void AddRunFooter(const QString& text) override { FLines.append(text); }
     void EndScale(int, RowState, bool) override {}
     bool WriteDayLog() override { return true; }
@@ -130,7 +132,11 @@ bool report(const char* label, const QString& folder)
         SalesWriter writer(settings.databasePath(), settings.keepDays);
         if (!writer.openError().isEmpty())
             return -1.0;
-        WorkflowContext context { link, status, progress, interaction, stop, capabilities, LinkSettings {}, folder, folder, {} };
+        RunSettings run;
+        run.programFolder = folder;
+        run.workDirectory = folder;
+        run.sessions = 1;
+        WorkflowContext context(link, status, progress, interaction, stop, capabilities, run);
         UploadAccountWorkflow workflow(list, settings, writer);
         const int before = scale.statistics().received;
         QElapsedTimer timer;

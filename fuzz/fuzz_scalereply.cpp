@@ -52,18 +52,12 @@ private:
     bool FOpen = false;
 };
 
-class LineCount : public StatusSink
+class LineCount : public StatusLines
 {
 public:
-    void BeginRun() override {}
     void AddLine(const QString& line) override { FLines.append(line); }
-    void SetRowState(int, RowState) override {}
     void ShowCount(const QString&, int, int) override {}
-    void AddRunFooter(const QString&) override {}
-    void EndScale(int, RowState, bool) override {}
-    bool WriteDayLog() override { return true; }
-    bool AddDayLogLine(const QString&) override { return true; }
-    QStringList Lines() const override { return FLines; }
+    QStringList Lines() const { return FLines; }
 
 private:
     QStringList FLines;

@@ -34,18 +34,18 @@ const ImageFlag kFlags[] = {
 
 // Runs the broadcast, printing the progress texts on out as they are shown (with --quiet only
 // the errors).
-ConsoleRun::Outcome runBroadcast(std::shared_ptr<BroadcastWorkflow> workflow, ConsoleInteraction::Answer answer, Console& console)
+ConsoleRun::Outcome runBroadcast(std::shared_ptr<BroadcastWorkflow> workflow, const RunChoices& choices, Console& console)
 {
     TextStatusSink status;
     ProgressModel progress;
-    ConsoleInteraction interaction(console.err, answer, console.quiet);
+    ConsoleInteraction interaction(console.err, choices.answer, console.quiet);
     QObject::connect(&progress, &ProgressModel::statusChanged, &progress, [&console](bool isError, const QString& text) {
         if (console.quiet && !isError)
             return;
         console.report << (isError ? "error: " : "") << text << '\n';
         console.report.flush();
     });
-    return ConsoleRun::runToEnd(std::move(workflow), status, progress, interaction);
+    return ConsoleRun::runToEnd(std::move(workflow), status, progress, interaction, choices.sessions);
 }
 
 bool anyListed(const BroadcastWorkflow::BroadcastList& list)
@@ -59,7 +59,7 @@ bool anyListed(const BroadcastWorkflow::BroadcastList& list)
 
 } // namespace
 
-QList<CommandOption> BroadcastCommand::options() const
+QList<CommandOption> BroadcastCommand::runOptions() const
 {
     using Kind = CommandOption::Kind;
     QList<CommandOption> options {
@@ -74,17 +74,12 @@ QList<CommandOption> BroadcastCommand::options() const
         options.append({ QLatin1String(flag.name), Kind::Switch, {}, QLatin1String(flag.help) });
     options.append({ QStringLiteral("max-passes"), Kind::Value, QStringLiteral("N"),
                      QStringLiteral("end after N passes without asking again (0: no limit)") });
-    return options + ConsoleInteraction::answerOptions();
+    return options;
 }
 
-int BroadcastCommand::execute(const CommandLine& line, Console& console)
+int BroadcastCommand::executeRun(const CommandLine& line, const RunChoices& choices, Console& console)
 {
     QTextStream& err = console.err;
-    const std::optional<ConsoleInteraction::Answer> answer = ConsoleInteraction::answerOf(line);
-    if (!answer) {
-        err << "tessra-cli broadcast: give --yes or --no, not both\n";
-        return ExitCode::Usage;
-    }
     const QString listFile = line.value(QStringLiteral("list"));
     const QString scaleType = line.value(QStringLiteral("scale-type"));
     if (scaleType != QLatin1String("1024") && scaleType != QLatin1String("5120")) {
@@ -144,7 +139,7 @@ int BroadcastCommand::execute(const CommandLine& line, Console& console)
 
     auto workflow = std::make_shared<BroadcastWorkflow>(*list, choice, ImageSettings::fromProcess());
     workflow->setMaxPasses(passes);
-    const ConsoleRun::Outcome outcome = runBroadcast(workflow, *answer, console);
+    const ConsoleRun::Outcome outcome = runBroadcast(workflow, choices, console);
     if (!console.quiet)
         err << "broadcast passes: " << workflow->passes() << '\n';
     console.summary = QStringLiteral("broadcast: %1 passes, %2")

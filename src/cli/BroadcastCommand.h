@@ -9,7 +9,7 @@
 // run goes and the path of BROADCST.LOG at the end. --max-passes N ends the run after N passes
 // without asking again (for runs that answer --yes and must end). Exit status 0 when every
 // listed scale received everything.
-class BroadcastCommand : public Command
+class BroadcastCommand : public RunCommand
 {
 public:
     QString name() const override { return QStringLiteral("broadcast"); }
@@ -17,6 +17,8 @@ public:
     {
         return QStringLiteral("send images to the selected scales at once over the serial line (Broadcast data)");
     }
-    QList<CommandOption> options() const override;
-    int execute(const CommandLine& line, Console& console) override;
+
+protected:
+    QList<CommandOption> runOptions() const override;
+    int executeRun(const CommandLine& line, const RunChoices& choices, Console& console) override;
 };

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "ConsoleInteraction.h"
 
 #include <QList>
 #include <QString>
 #include <QTextStream>
+
+#include <optional>
 
 // The exit status of every tessra-cli command, for scripts and cron.
 namespace ExitCode {
@@ -52,4 +55,27 @@ public:
     }
     // Runs with the parsed command line, its file names already made absolute. Returns the exit code.
     virtual int execute(const CommandLine& line, Console& console) = 0;
+};
+
+// What every run command takes besides its own options, the same for all of them.
+struct RunChoices {
+    // --yes / --no: the answer to every question of the run (else asked on the terminal).
+    ConsoleInteraction::Answer answer = ConsoleInteraction::Answer::Ask;
+    // --sessions N: how many IP scales this run serves at once (1..98), instead of SYSTEM.CFG
+    // [Comm] "Parallel sessions".
+    std::optional<int> sessions;
+};
+
+// A command that runs a workflow over the scales (download, test-network, broadcast and every
+// later one). It declares its own options; the framework adds --yes, --no and --sessions N,
+// checks them (usage errors exit 2) and hands the run's choices to executeRun.
+class RunCommand : public Command
+{
+public:
+    QList<CommandOption> options() const final;
+    int execute(const CommandLine& line, Console& console) final;
+
+protected:
+    virtual QList<CommandOption> runOptions() const = 0;
+    virtual int executeRun(const CommandLine& line, const RunChoices& choices, Console& console) = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +39,26 @@ std::optional<ConsoleInteraction::Answer> ConsoleInteraction::answerOf(const Com
     return yes ? Answer::Yes : no ? Answer::No : Answer::Ask;
 }
 
+std::optional<bool> ConsoleInteraction::readAnswer()
+{
+#ifdef Q_OS_UNIX
+    // The input is looked at in short waits, so Ctrl+C ends the question instead of leaving the
+    // run waiting for a line that never comes.
+    constexpr int SliceMs = 50;
+    pollfd input { STDIN_FILENO, POLLIN, 0 };
+    while (!FCancelled.load()) {
+        if (::poll(&input, 1, SliceMs) > 0)
+            break;
+    }
+    if (FCancelled.load())
+        return std::nullopt;
+#endif
+    char line[64] = {};
+    if (!std::fgets(line, sizeof line, stdin))
+        return std::nullopt;
+    return line[0] == 'y' || line[0] == 'Y';
+}
+
 bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& text)
 {
     if (FAnswer != Answer::Ask) {
@@ -49,6 +70,11 @@ bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& t
         return yes;
     }
     FErr << caption << ": " << text;
+    if (FCancelled.load()) {
+        FErr << " no (the run is stopped)\n";
+        FErr.flush();
+        return false;
+    }
     if (!inputIsTerminal()) {
         FErr << " no (input is not a terminal; give --yes or --no)\n";
         FErr.flush();
@@ -56,10 +82,12 @@ bool ConsoleInteraction::AskYesNo(Kind, const QString& caption, const QString& t
     }
     FErr << " [y/N] ";
     FErr.flush();
-    char line[64] = {};
-    if (!std::fgets(line, sizeof line, stdin))
-        return false;
-    return line[0] == 'y' || line[0] == 'Y';
+    const std::optional<bool> typed = readAnswer();
+    if (!typed && FCancelled.load()) {
+        FErr << "no (the run is stopped)\n";
+        FErr.flush();
+    }
+    return typed.value_or(false);
 }
 
 void ConsoleInteraction::ShowMessage(Kind kind, const QString& caption, const QString& text)

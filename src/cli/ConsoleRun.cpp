@@ -2,6 +2,7 @@
 
 #include "StatusPrinter.h"
 
+#include "app/LangFormat.h"
 #include "app/StopSignal.h"
 #include "config/CodePage.h"
 #include "config/SystemSettings.h"
@@ -64,31 +65,37 @@ std::optional<ScaleListSnapshot> openScaleList(const QString& command, const QSt
     return document.snapshot();
 }
 
-Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction)
+Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction,
+                 std::optional<int> sessions)
 {
     Outcome outcome;
     WorkflowRunner runner(status, progress, interaction);
-    StopSignal stopOnSignal([&runner] { runner.requestStop(); });
+    StopSignal stopOnSignal([&runner, &interaction] {
+        runner.requestStop();
+        interaction.CancelPending();
+    });
+    QObject::connect(&runner, &WorkflowRunner::waitingForOtherRun, &runner, [&interaction](const QString& holder) {
+        interaction.ShowMessage(Interaction::Kind::Information, QStringLiteral("TESSRA"), LangFormat("sWaitingForOtherRun", { holder }));
+    });
     QEventLoop loop;
     QObject::connect(&runner, &WorkflowRunner::finished, &loop, [&](const QString&, bool done) {
         outcome.ok = done;
         loop.quit();
     });
-    if (!runner.start(std::move(workflow)))
+    if (!runner.start(std::move(workflow), sessions))
         return outcome;
     loop.exec();
     outcome.signal = stopOnSignal.received();
     return outcome;
 }
 
-int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, ConsoleInteraction::Answer answer, const QString& command,
-              Console& console)
+int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, const RunChoices& choices, const QString& command, Console& console)
 {
     TextStatusSink status;
     ProgressModel progress;
-    ConsoleInteraction interaction(console.err, answer, console.quiet);
+    ConsoleInteraction interaction(console.err, choices.answer, console.quiet);
     StatusPrinter printer(status, console.report, console.quiet);
-    const Outcome outcome = runToEnd(workflow, status, progress, interaction);
+    const Outcome outcome = runToEnd(workflow, status, progress, interaction, choices.sessions);
     const RunSummary& summary = workflow->summary();
     int code = ExitCode::Done;
     if (outcome.signal != 0)

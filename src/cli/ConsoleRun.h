@@ -41,15 +41,18 @@ inline int exitCodeOfSignal(int signal)
 // Runs the workflow on the worker thread until it ends; Ctrl+C (or SIGTERM) asks it to stop, as
 // the desktop program's Cancel does, so the transfer in progress is aborted and the scales are
 // let go.
-Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction);
+// sessions, when given, is the number of IP scales served at once in this run. Ctrl+C also
+// answers a question waiting on the terminal No.
+Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, ProgressSink& progress, Interaction& interaction,
+                 std::optional<int> sessions = {});
 
-// Runs a scale workflow for a command. Its status text is printed on out line by line as the run
-// goes; with --quiet only the lines of the scales that did not end "O" are printed (and the
-// run's other lines when it failed), followed by the summary. The mark of every row the run
+// Runs a scale workflow for a command with the run's choices (answers, sessions). Its status
+// text is printed on out as the run goes, each scale's block whole when the scale is done; with
+// --quiet only the blocks of the scales that did not end "O" are printed (and the run's other
+// lines when it failed), followed by the summary. The mark of every row the run
 // takes goes to the error stream ("row 4 (10.0.0.5): E"; with --quiet only the marks that are
 // not "O"). Returns the exit code: 0 when every row taken ended "O", 1 when one did not or the
 // run failed before, 2 when it took no row, 128 + the signal when one stopped it.
-int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, ConsoleInteraction::Answer answer, const QString& command,
-              Console& console);
+int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, const RunChoices& choices, const QString& command, Console& console);
 
 } // namespace ConsoleRun

@@ -33,22 +33,17 @@ const ImageOption kImageOptions[] = {
 
 } // namespace
 
-QList<CommandOption> DownloadCommand::options() const
+QList<CommandOption> DownloadCommand::runOptions() const
 {
     QList<CommandOption> options { { QStringLiteral("list"), CommandOption::Kind::InputFile, QStringLiteral("FILE.L32"),
                                      QStringLiteral("the scale list"), true } };
     for (const ImageOption& image : kImageOptions)
         options.append({ QLatin1String(image.name), CommandOption::Kind::Switch, {}, QLatin1String(image.help) });
-    return options + ConsoleInteraction::answerOptions();
+    return options;
 }
 
-int DownloadCommand::execute(const CommandLine& line, Console& console)
+int DownloadCommand::executeRun(const CommandLine& line, const RunChoices& choices, Console& console)
 {
-    const std::optional<ConsoleInteraction::Answer> answer = ConsoleInteraction::answerOf(line);
-    if (!answer) {
-        console.err << "tessra-cli download: give --yes or --no, not both\n";
-        return ExitCode::Usage;
-    }
 
     const SystemSettings& settings = systemSettings();
     // The choice as the desktop program's dialog would give it to the run; the kind of the scale
@@ -86,5 +81,5 @@ int DownloadCommand::execute(const CommandLine& line, Console& console)
     const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(name(), line.value(QStringLiteral("list")), "taken", console.err);
     if (!list)
         return ExitCode::Usage;
-    return ConsoleRun::runScales(std::make_shared<DownloadWorkflow>(*list, choice, ImageSettings::fromProcess()), *answer, name(), console);
+    return ConsoleRun::runScales(std::make_shared<DownloadWorkflow>(*list, choice, ImageSettings::fromProcess()), choices, name(), console);
 }

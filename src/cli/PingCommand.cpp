@@ -68,6 +68,8 @@ int PingCommand::execute(const CommandLine& line, Console& console)
     } else {
         const IniFile* ini = settings.SettingsFile.get();
         link.setCommName(linkSettings.commName());
+        if (!linkSettings.SerialDevice.isEmpty())
+            link.setSerialDevice(linkSettings.SerialDevice);
         link.SetBaudRate(static_cast<TPBusComm::TBaudRate>(linkSettings.BaudRate));
         out << "link: serial " << link.commName() << " (" << serialDeviceName(link.commName(), ini) << ") at "
             << TPBusComm::BaudRateTable[link.baudRate()] << " baud\n";

@@ -15,50 +15,60 @@ void StatusPrinter::print(const QString& line)
     FOut.flush();
 }
 
+void StatusPrinter::flushPending()
+{
+    if (FPending)
+        print(*FPending);
+    FPending.reset();
+}
+
 void StatusPrinter::lineAdded(const QString& line)
 {
     if (FQuiet) {
-        FBlock.append(line);
+        FRunLines.append(line);
         return;
     }
-    if (FPending)
-        print(*FPending);
+    flushPending();
     FPending = line;
 }
 
 void StatusPrinter::lastLineReplaced(const QString& line)
 {
     if (FQuiet) {
-        if (!FBlock.isEmpty())
-            FBlock.last() = line;
+        if (!FRunLines.isEmpty())
+            FRunLines.last() = line;
         return;
     }
     FPending = line;
 }
 
-void StatusPrinter::scaleEnded(int, QChar state)
+void StatusPrinter::scaleEnded(int, QChar state, const QStringList& block)
 {
-    if (!FQuiet)
+    if (FQuiet) {
+        if (state != QLatin1Char('O')) {
+            for (const QString& line : std::as_const(FRunLines))
+                print(line);
+            for (const QString& line : block)
+                print(line);
+        }
+        FRunLines.clear();
         return;
-    if (state != QLatin1Char('O')) {
-        for (const QString& line : std::as_const(FBlock))
-            print(line);
     }
-    FBlock.clear();
+    flushPending();
+    for (const QString& line : block)
+        print(line);
 }
 
 void StatusPrinter::finish(bool runFailed)
 {
     if (FQuiet) {
         if (runFailed) {
-            for (const QString& line : std::as_const(FBlock))
+            for (const QString& line : std::as_const(FRunLines))
                 print(line);
         }
-        FBlock.clear();
+        FRunLines.clear();
         return;
     }
-    if (FPending)
-        FOut << *FPending << '\n';
-    FPending.reset();
+    flushPending();
     FOut.flush();
 }

@@ -82,20 +82,24 @@ private:
 // A run on the bus: Yes to the warning unless goAhead is off, the answers of again in turn to
 // "broadcast again?", then No.
 struct Run {
-    explicit Run(Bus& bus, const QString& folder) : link(std::make_unique<BusLine>(bus)), folder(folder)
+    explicit Run(Bus& bus, const QString& folder) : link(std::make_unique<BusLine>(bus))
     {
-        settings.RetryDelay = 1;
-        settings.BroadcastDelay = 1;
+        settings.programFolder = folder;
+        settings.workDirectory = folder;
+        settings.link.RetryDelay = 1;
+        settings.link.BroadcastDelay = 1;
         interaction.answerFor = [this](const QString& text) {
             if (text == GetLangText("sStopResponding"))
                 return goAhead;
             return again.isEmpty() ? false : again.takeFirst();
         };
     }
-    WorkflowContext context()
+    WorkflowContext& context()
     {
-        return WorkflowContext { link, status, progress, interaction, stop, capabilities, settings, folder, folder,
-                                 [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); } };
+        if (!made)
+            made = std::make_unique<WorkflowContext>(link, status, progress, interaction, stop, capabilities, settings,
+                                                     [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+        return *made;
     }
     TPBusComm link;
     RecordingStatusSink status;
@@ -105,8 +109,8 @@ struct Run {
     QList<bool> again;
     StopToken stop;
     ScaleCapabilities capabilities;
-    LinkSettings settings;
-    QString folder;
+    RunSettings settings;
+    std::unique_ptr<WorkflowContext> made;
 };
 
 ScaleRow row(bool selected, const char* address)
@@ -201,7 +205,7 @@ private slots:
         choice.pluFile = QStringLiteral("five.TXP");
         choice.scaleType = BroadcastChoice::ScaleType::Plu5120;
         BroadcastWorkflow workflow(listOf({ "11", "12" }), choice, englishImageSettings(FFolder));
-        WorkflowContext context = run.context();
+        WorkflowContext& context = run.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(workflow.passes(), 1);
 
@@ -287,7 +291,7 @@ private slots:
         }
         BroadcastWorkflow workflow(listOf({ "11", "12", "13" }), smallImages(), englishImageSettings(FFolder));
         workflow.setMaxPasses(maxPasses);
-        WorkflowContext context = run.context();
+        WorkflowContext& context = run.context();
         QCOMPARE(workflow.run(context), ok);
         QCOMPARE(workflow.passes(), passes);
         QCOMPARE(run.interaction.questions.count(GetLangText("sBroadcastAgain")), againQuestions);
@@ -309,7 +313,7 @@ private slots:
         Run run(bus, FFolder);
         run.goAhead = false;
         BroadcastWorkflow workflow(listOf({ "11" }), smallImages(), englishImageSettings(FFolder));
-        WorkflowContext context = run.context();
+        WorkflowContext& context = run.context();
         QVERIFY(!workflow.run(context));
         QVERIFY(bus.packets.isEmpty());
         QVERIFY(!QFile::exists(FFolder + QLatin1String(BroadcastLog::FileName)));
@@ -323,7 +327,7 @@ private slots:
         ScaleListSnapshot list;
         list.Rows[0] = row(false, "11");
         BroadcastWorkflow workflow(list, smallImages(), englishImageSettings(FFolder));
-        WorkflowContext context = run.context();
+        WorkflowContext& context = run.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(run.interaction.messages, QStringList { GetLangText("sCheckSelectionIpSn") });
         QVERIFY(run.interaction.questions.isEmpty());
@@ -339,7 +343,7 @@ private slots:
                 run.stop.request();
         };
         BroadcastWorkflow workflow(listOf({ "11", "12" }), smallImages(), englishImageSettings(FFolder));
-        WorkflowContext context = run.context();
+        WorkflowContext& context = run.context();
         QVERIFY(!workflow.run(context));
         QStringList heads;
         for (const QByteArray& packet : bus.packets)

@@ -383,6 +383,7 @@ private slots:
 
     // Ctrl+C stops the run as Cancel does: the scale in hand ends "E", the next is not
     // contacted, one line says the user stopped the run (also in the day's log), exit status 130.
+    // One scale after another (--sessions 1).
     void ctrlCStopsTheRunAndSaysSo()
     {
         QTemporaryDir home;
@@ -398,14 +399,11 @@ private slots:
 
         QProcess cli;
         cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("download"), QStringLiteral("--list"),
-                                                     list, QStringLiteral("--plu") });
-        // The silent scale is being connected once its start time is printed.
+                                                     list, QStringLiteral("--plu"), QStringLiteral("--sessions"), QStringLiteral("1") });
+        // The silent scale is being connected.
+        QVERIFY(cli.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingDatagrams(), 30000);
         QByteArray out;
-        while (!out.contains("Start at")) {
-            QVERIFY2(cli.waitForReadyRead(30000), out.constData());
-            out += cli.readAllStandardOutput();
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingDatagrams(), 10000);
         ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
@@ -421,7 +419,7 @@ private slots:
     }
 
     // Each scale's block reaches the day's log as soon as the scale is done: a run that is killed
-    // (a power cut, kill -9) leaves the scales it finished there.
+    // (a power cut, kill -9) leaves the scales it finished there. One scale after another.
     void aKilledRunKeepsTheFinishedScalesInTheLog()
     {
         QTemporaryDir home;
@@ -436,7 +434,7 @@ private slots:
 
         QProcess cli;
         cli.start(QStringLiteral(TESSRA_CLI_PATH), { QStringLiteral("--home"), home.path(), QStringLiteral("download"), QStringLiteral("--list"),
-                                                     list, QStringLiteral("--plu") });
+                                                     list, QStringLiteral("--plu"), QStringLiteral("--sessions"), QStringLiteral("1") });
         QVERIFY(cli.waitForStarted(10000));
         // The second scale is being connected: the first one is done.
         QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingDatagrams(), 30000);

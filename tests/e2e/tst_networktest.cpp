@@ -132,6 +132,7 @@ private slots:
         const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         const QString rule(58, QLatin1Char('-'));
+        // The report holds the scales' blocks in row order.
         const QStringList firstScale { rule, "Department: Fruit", "Label scale: LS-1", "IP/SN: 127.0.0.2", "", "Connect...", "Disconnect...", "Test OK!" };
         QCOMPARE(lines.mid(0, 8), firstScale);
         QCOMPARE(lines.count(QStringLiteral("Test OK!")), 3);
@@ -140,8 +141,17 @@ private slots:
         QCOMPARE(lines.mid(lines.size() - 4, 2), (QStringList { "", "" }));
         QVERIFY(lines.at(lines.size() - 2).startsWith(QStringLiteral("Last test time:20")));
         QCOMPARE(lines.last(), QString());
-        // The text printed is the text of the status window, which the report holds.
-        QCOMPARE(out, QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        // The four scales were tested at once: the output has every scale's block whole, in the
+        // order the scales were done (the silent one last), then the run's closing lines.
+        const QStringList printed = out.split(QLatin1Char('\n'));
+        QCOMPARE(printed.size(), lines.size());
+        for (int row = 0; row < 4; ++row) {
+            const QStringList block = lines.mid(row * 8, 8);
+            const qsizetype at = printed.indexOf(block.at(1));
+            QVERIFY2(at > 0, qPrintable(block.at(1)));
+            QCOMPARE(printed.mid(at - 1, block.size()), block);
+        }
+        QCOMPARE(printed.mid(3 * 8), lines.mid(3 * 8));
         QVERIFY(err.contains(QStringLiteral("file written: ") + home.filePath(QStringLiteral("shop.Tst"))));
     }
 
@@ -172,7 +182,8 @@ private slots:
             }
         });
         QSignalSpy finished(&r.runner, &WorkflowRunner::finished);
-        QVERIFY(r.runner.start(std::make_shared<NetworkTestWorkflow>(list, work.path())));
+        // One scale after another: the stop ends the run after the scale in hand.
+        QVERIFY(r.runner.start(std::make_shared<NetworkTestWorkflow>(list, work.path()), 1));
         QVERIFY(finished.wait(40000));
         QVERIFY(stopped);
         // The connect reached the silent scale once and was not repeated.

@@ -194,14 +194,24 @@ class TestUploadAccount : public QObject
     Q_OBJECT
 private slots:
     // Four scales, both paths, 2,000 records each; the 5120 scale's pages wrap around its ring.
+    // Served one after another and all at once.
+    void everySaleOnceFromBothPaths_data()
+    {
+        QTest::addColumn<int>("sessions");
+        QTest::newRow("one session") << 1;
+        QTest::newRow("four sessions") << 4;
+    }
     void everySaleOnceFromBothPaths()
     {
+        QFETCH(int, sessions);
         Shop shop({ { "127.0.0.2", 2, "nolimit", "LS", 2000 },
                     { "127.0.0.3", 3, "nolimit", "LP", 2000 },
                     { "127.0.0.4", 4, "1024", "LB", 2000 },
                     { "127.0.0.5", 5, "5120", "LB", 2000, 1000 } });
         QVERIFY(shop.startScales());
-        const CliRun run = runCli(shop.homeDir().path(), { QStringLiteral("upload-account"), QStringLiteral("--list"), QStringLiteral("shop.L32") }, 600000);
+        const CliRun run = runCli(shop.homeDir().path(), { QStringLiteral("upload-account"), QStringLiteral("--list"), QStringLiteral("shop.L32"),
+                                                                          QStringLiteral("--sessions"), QString::number(sessions) },
+                                  600000);
         QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
         QCOMPARE(shop.stopAndCountUnread(), 0);
         QCOMPARE(shop.expected().size(), 8000);

@@ -123,19 +123,23 @@ private slots:
         QUdpSocket first;
         QVERIFY(first.bind(QHostAddress(QStringLiteral("127.0.51.21")), 5001));
 
+        // The stop comes while the eight sessions of the run wait for the first eight scales.
         form.actions().TestNetwork->trigger();
         TStatusForm* status = form.statusForm();
         QTRY_VERIFY_WITH_TIMEOUT(first.hasPendingDatagrams(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(status->rowState(1), QLatin1Char('D'), 10000);
+        for (int row = 1; row <= 8; ++row)
+            QTRY_COMPARE_WITH_TIMEOUT(status->rowState(row), QLatin1Char('D'), 10000);
         QTest::keyClick(status, Qt::Key_Escape);
         QVERIFY(!status->isVisible());
         QVERIFY(form.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
-        // The connect went out once: the stop ended its wait instead of repeating it.
+        // The connect went out once: the stop ended its wait instead of repeating it. Every
+        // session's scale ends "E"; the rows no session reached keep no mark.
         first.receiveDatagram();
         QVERIFY(!first.hasPendingDatagrams());
-        QCOMPARE(form.statusText().rowState(1), QLatin1Char('E'));
-        for (int row = 2; row <= 10; ++row)
+        for (int row = 1; row <= 8; ++row)
+            QCOMPARE(form.statusText().rowState(row), QLatin1Char('E'));
+        for (int row = 9; row <= 10; ++row)
             QVERIFY(form.statusText().rowState(row).isNull());
 
         // Esc in the main window stops a run as well; a second test refuses while one runs.
@@ -146,7 +150,7 @@ private slots:
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(form.runner().stopRequested());
         QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
-        QVERIFY(form.statusText().rowState(2).isNull());
+        QVERIFY(form.statusText().rowState(9).isNull());
         form.statusForm()->close();
     }
 

@@ -74,7 +74,6 @@ private:
         QFile::remove(FHome.file("BarcodeSet.db"));
         SetCustomBarcode(TCustomBarcode::fromIni(ini(), "Set BarCode", BarcodeElementTable::fromSettings(settings())));
         settings().LanguageCode = "CHINESE";
-        settings().ScaleModel.set("LS");
         settings().LockTareFlag = false;
         UserDialogs::takeShown();
     }
@@ -239,8 +238,8 @@ private slots:
     {
         resetHome("[Default]\r\nRounding=9\r\nWeight unit flag=8191\r\n");
         settings().LanguageCode = "BRAZIL";
-        settings().ScaleModel.set("LP");
         TSetFunForm form;
+        form.setLastScaleKind("LP");
         form.prepare(true);
         form.show();
         for (const char* key : { "Rounding", "Package torlance", "Allow print zero weight", "Account type", "Message2",
@@ -257,7 +256,7 @@ private slots:
         QCOMPARE(ini().readString("Default", "Rounding"), QByteArray("5"));
 
         settings().LanguageCode = "SOUTH AFRICA";
-        settings().ScaleModel.set("LS");
+        form.setLastScaleKind("LS");
         settings().LockTareFlag = true;
         form.prepare(true);
         QVERIFY(!form.control("Sale date adjust")->isHidden());

@@ -120,7 +120,8 @@ private:
 private slots:
     void initTestCase()
     {
-        FHome.write("SYSTEM.CFG", "[Comm]\r\nRetry delay=300\r\nMode=1\r\n[ChoiceDownLoad]\r\nDownload Plu=1\r\n");
+        // One scale after another: the scale read last is the last row's.
+        FHome.write("SYSTEM.CFG", "[Comm]\r\nRetry delay=300\r\nMode=1\r\nParallel sessions=1\r\n[ChoiceDownLoad]\r\nDownload Plu=1\r\n");
         QVERIFY(QFile::copy(QStringLiteral(TESSRA_TEST_DATA_DIR "/images/five.TXP"), FHome.file("five.TXP")));
         LoadSystemSettings(FHome.path());
         UserDialogs::setScripted(true);

@@ -3,14 +3,16 @@
 #include "config/ProgramFolder.h"
 #include "config/SystemSettings.h"
 #include "config/TConfig.h"
+#include "config/TLocalConfig.h"
 
 #include "function/CustomBarcode.h"
 
 QString startProgram(const QString& homeArgument)
 {
     const QString folder = ProgramFolder::resolve(homeArgument);
-    LoadSystemSettings(folder);
-    GetConfig();
+    ReloadSystemSettings(folder);
+    ReloadConfig();
+    ReloadLocalConfig();
     LoadCustomBarcode(systemSettings());
     return folder;
 }

@@ -5,5 +5,7 @@
 // What every program does before its first window or command: resolve the program folder,
 // load SYSTEM.CFG into the process settings (repairing and completing it and the language file
 // as a first start does), load the feature switches and rebuild the custom barcode from
-// [Set BarCode]. Returns the program folder.
+// [Set BarCode]. Returns the program folder. Each call takes the folder anew, replacing what an
+// earlier call loaded, so tessra-cli commands can run one after another in one process (tests),
+// each with a home of its own.
 QString startProgram(const QString& homeArgument);

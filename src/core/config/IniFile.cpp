@@ -70,6 +70,15 @@ IniFile::IniFile(const QString& path)
 {
 }
 
+std::shared_ptr<IniFile> IniFile::snapshot(const QString& path)
+{
+    auto file = std::make_shared<IniFile>(path);
+    QMutexLocker lock(&file->FMutex);
+    file->loadFromDisk();
+    file->FSnapshot = true;
+    return file;
+}
+
 QString IniFile::lastError() const
 {
     QMutexLocker lock(&FMutex);
@@ -85,7 +94,7 @@ bool IniFile::readable() const
 
 void IniFile::refreshIfChanged() const
 {
-    if (FBatchDepth > 0 && FLoaded)
+    if (FSnapshot || (FBatchDepth > 0 && FLoaded))
         return;
     std::error_code ec;
     const std::filesystem::path fsPath(FPath.toStdU16String());
@@ -274,6 +283,10 @@ QList<QByteArray> IniFile::keyNames(QByteArrayView section) const
 
 bool IniFile::prepareWrite()
 {
+    if (FSnapshot) {
+        FLastError = QStringLiteral("%1: the settings of a run are not written").arg(FPath);
+        return false;
+    }
     if (FBatchDepth > 0 && FLoaded) {
         if (!FReadable)
             return false;
@@ -390,7 +403,7 @@ bool IniFile::eraseKey(QByteArrayView section, QByteArrayView key)
 void IniFile::beginBatch()
 {
     QMutexLocker lock(&FMutex);
-    if (FBatchDepth++ == 0) {
+    if (FBatchDepth++ == 0 && !FSnapshot) {
         loadFromDisk();
         FBatchDirty = false;
     }

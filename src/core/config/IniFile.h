@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <memory>
 
 // An INI file under the Windows profile rules that SYSTEM.CFG, the language files and the
 // other settings files of the shop already follow:
@@ -25,10 +26,18 @@
 //
 // Reads follow changes that other objects or programs make to the file; a write first reloads
 // the file so it never throws away lines written by someone else. Safe to use from any thread.
+//
+// A snapshot is the file as it was read once: its reads never look at the disk again and every
+// write fails, so a run that reads its settings from one sees one consistent set however the
+// file changes meanwhile.
 class IniFile
 {
 public:
     explicit IniFile(const QString& path);
+
+    // The file's content now, kept as a snapshot.
+    static std::shared_ptr<IniFile> snapshot(const QString& path);
+    bool isSnapshot() const { return FSnapshot; }
 
     QString path() const { return FPath; }
 
@@ -94,6 +103,7 @@ private:
     mutable QString FLastError;
     int FBatchDepth = 0;
     bool FBatchDirty = false;
+    bool FSnapshot = false;
 };
 
 // Keeps an IniFile batch open for a scope and saves once at its end.

@@ -17,6 +17,7 @@ const Range kRanges[] = {
     { "Comm", "Clear 64K delay", 1, MaxDelay, 4000 },
     { "Comm", "Flash data delay", 1, MaxDelay, 8000 },
     { "Comm", "BaudRate", 0, 4, 0 },
+    { "Comm", "Parallel sessions", 1, 98, 8 },
     { "Decimal", "Position", 0, 2, 2 },
 };
 

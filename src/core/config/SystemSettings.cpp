@@ -67,19 +67,23 @@ void installLanguageFile(const QString& path, const QByteArray& suffix)
     }
 }
 
+QByteArray defaultChecksumName(bool chinese)
+{
+    return chinese ? CodePage::textToGbk(u"条码校验和2") : QByteArray("Barcode chksum2");
+}
+
 } // namespace
 
-SystemSettings SystemSettings::load(const QString& programFolder)
+SystemSettings SystemSettings::read(const QString& programFolder, std::shared_ptr<IniFile> file)
 {
     SystemSettings s;
     s.ProgramFolder = programFolder;
     if (!s.ProgramFolder.endsWith(QLatin1Char('/')))
         s.ProgramFolder += QLatin1Char('/');
-    s.SettingsFile = std::make_shared<IniFile>(FileNames::findNoCase(s.ProgramFolder, QStringLiteral("SYSTEM.CFG")));
-    IniFile& ini = *s.SettingsFile;
+    s.SettingsFile = file ? std::move(file) : std::make_shared<IniFile>(FileNames::findNoCase(s.ProgramFolder, QStringLiteral("SYSTEM.CFG")));
+    const IniFile& ini = *s.SettingsFile;
 
     s.CompanyID = TextRules::asciiUpper(ini.readString("Version", "CompanyID"));
-    s.ScaleModel.set("LS");
 
     for (const AddressKey& entry : kAddressKeys)
         s.Address.*entry.field = ini.readInteger("Address", entry.key, s.Address.*entry.field);
@@ -97,7 +101,6 @@ SystemSettings SystemSettings::load(const QString& programFolder)
     s.FixedFontLib = ini.readBool("Language", "isFixedFontLib", false);
     s.FixedLFZK = ini.readBool("Language", "isFixedLFZK", false);
     s.CodePageOverride = ini.readString("Language", "CodePage");
-    CodePage::select(s.CodePageOverride, s.chineseLanguage());
 
     s.DecimalPosition = SettingRanges::read(ini, "Decimal", "Position");
     s.LockTareFlag = ini.readBool("Default", "LockTareFlag", false);
@@ -107,21 +110,38 @@ SystemSettings SystemSettings::load(const QString& programFolder)
     s.BroadcastDelay = SettingRanges::read(ini, "Comm", "Broadcast delay");
     s.Clear64KDelay = SettingRanges::read(ini, "Comm", "Clear 64K delay");
     s.FlashDataDelay = SettingRanges::read(ini, "Comm", "Flash data delay");
+    s.ParallelSessions = SettingRanges::read(ini, "Comm", "Parallel sessions");
 
-    if (ini.readString("Set BarCode Language", "name43").isEmpty()) {
-        ini.writeString("Set BarCode Language", "name43",
-                        s.chineseLanguage() ? CodePage::textToGbk(u"条码校验和2") : QByteArray("Barcode chksum2"));
-    }
     for (int i = 0; i < BarcodeElementCount; ++i)
         s.BarcodeElementNames[i] = ini.readString("Set BarCode Language", "name" + QByteArray::number(i + 1));
+    if (s.BarcodeElementNames[BarcodeElementCount - 1].isEmpty())
+        s.BarcodeElementNames[BarcodeElementCount - 1] = defaultChecksumName(s.chineseLanguage());
     s.AllBarcodeElementsEnabled = s.LanguageCode == "SOUTH AFRICA";
     s.BarcodeLengthMessage = ini.readString("Set BarCode Language", "SetBCodeMsg",
                                             CodePage::textToGbk(u"条码总长度超过%d位,请重新调整"));
 
     s.CertiStatus = ini.readString("WeightUnit", "CertiStatus", "0");
     s.UseMessage2 = ini.readBool("Default", "Use Message2", false);
-
     s.LanguageFile = FileNames::findNoCase(s.ProgramFolder, LanguageTable::fileName(s.LanguageSuffix));
+    return s;
+}
+
+void SystemSettings::takeLanguageTexts(const SystemSettings& from)
+{
+    Language = from.Language;
+    AskRebuildFontText = from.AskRebuildFontText;
+    FunctionDefaultTexts = from.FunctionDefaultTexts;
+    MainCaption = from.MainCaption;
+}
+
+SystemSettings SystemSettings::load(const QString& programFolder)
+{
+    SystemSettings s = read(programFolder, nullptr);
+    IniFile& ini = *s.SettingsFile;
+    if (ini.readString("Set BarCode Language", "name43").isEmpty())
+        ini.writeString("Set BarCode Language", "name43", defaultChecksumName(s.chineseLanguage()));
+    CodePage::select(s.CodePageOverride, s.chineseLanguage());
+
     installLanguageFile(s.LanguageFile, s.LanguageSuffix);
     s.Language = std::make_shared<LanguageTable>(s.LanguageFile, s.LanguageSuffix);
     s.AskRebuildFontText = s.Language->rawText("Strings", "saskrebuildfnt", "saskrebuildfnt");
@@ -156,6 +176,7 @@ QList<std::pair<QByteArray, QByteArray>> SystemSettings::effectiveValues() const
     values.append({ "Comm/Broadcast delay", QByteArray::number(BroadcastDelay) });
     values.append({ "Comm/Clear 64K delay", QByteArray::number(Clear64KDelay) });
     values.append({ "Comm/Flash data delay", QByteArray::number(FlashDataDelay) });
+    values.append({ "Comm/Parallel sessions", QByteArray::number(ParallelSessions) });
     values.append({ "Set BarCode Language/SetBCodeMsg", BarcodeLengthMessage });
     values.append({ "WeightUnit/CertiStatus", CertiStatus });
     values.append({ "Default/Use Message2", bytes(UseMessage2) });
@@ -175,9 +196,17 @@ SystemSettings& systemSettings()
 
 void LoadSystemSettings(const QString& programFolder)
 {
+    {
+        QMutexLocker lock(&processSettingsMutex);
+        if (processSettingsLoaded)
+            return;
+    }
+    ReloadSystemSettings(programFolder);
+}
+
+void ReloadSystemSettings(const QString& programFolder)
+{
     QMutexLocker lock(&processSettingsMutex);
-    if (processSettingsLoaded)
-        return;
     processSettingsLoaded = true;
     systemSettings() = SystemSettings::load(programFolder);
     setProcessLanguage(systemSettings().Language);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "GuardedText.h"
 #include "IniFile.h"
 #include "LanguageTable.h"
 #include "MemoryMap.h"
@@ -21,8 +20,6 @@ struct SystemSettings {
 
     QString ProgramFolder; // with a trailing separator
     QByteArray CompanyID; // upper-case
-    // "LB", "LS" or "LP": replaced by the series each capability read reports, on the worker thread.
-    GuardedText ScaleModel { "LS" };
     MemoryMap Address;
     FontAreaTable FontAreaBase = emptyFontAreaTable();
     FontAreaTable FontAreaBaseExt = emptyFontAreaTable();
@@ -42,6 +39,8 @@ struct SystemSettings {
     int BroadcastDelay = 50;
     int Clear64KDelay = 4000;
     int FlashDataDelay = 8000;
+    // [Comm] "Parallel sessions": how many IP scales a run serves at once (1: one after another).
+    int ParallelSessions = 8;
     // [Set BarCode Language] "name1".."name43" as read; an empty one keeps the built-in name.
     std::array<QByteArray, BarcodeElementCount> BarcodeElementNames;
     bool AllBarcodeElementsEnabled = false; // [Language] Code "SOUTH AFRICA"
@@ -57,6 +56,11 @@ struct SystemSettings {
 
     // Reads the folder's SYSTEM.CFG, writes its repairs, installs and completes the language file.
     static SystemSettings load(const QString& programFolder);
+    // The values of the settings file alone (the folder's SYSTEM.CFG when file is null): nothing
+    // is written and no language file is read; the language's texts stay empty.
+    static SystemSettings read(const QString& programFolder, std::shared_ptr<IniFile> file);
+    // The language table and the texts taken from it, from another record.
+    void takeLanguageTexts(const SystemSettings& from);
 
     bool chineseLanguage() const { return LanguageTable::isChineseSuffix(LanguageSuffix); }
     // Every value read from SYSTEM.CFG as "Section/Key" and its effective value, in load order
@@ -66,5 +70,9 @@ struct SystemSettings {
 
 // Fills the process-wide record once; a second call does nothing.
 void LoadSystemSettings(const QString& programFolder);
-// The process-wide record (defaults until LoadSystemSettings has run).
+// Fills the process-wide record anew from another program folder (tessra-cli commands run in one
+// process for tests, each with a home of its own). Not while a run reads it.
+void ReloadSystemSettings(const QString& programFolder);
+// The process-wide record (defaults until LoadSystemSettings has run). Runs do not read it: they
+// take the settings of their own (RunSettings) when they start.
 SystemSettings& systemSettings();

@@ -106,16 +106,31 @@ void TConfig::SetShowRecomdays(bool flag)
     isShowRecomdays = flag;
 }
 
+namespace {
+
+QMutex configCreation;
+std::unique_ptr<TConfig> configInstance;
+
+std::unique_ptr<TConfig> configOfProcess()
+{
+    std::shared_ptr<IniFile> file = systemSettings().SettingsFile;
+    if (!file)
+        file = std::make_shared<IniFile>(systemSettings().ProgramFolder + QStringLiteral("SYSTEM.CFG"));
+    return std::make_unique<TConfig>(std::move(file));
+}
+
+} // namespace
+
 TConfig& GetConfig()
 {
-    static QMutex creation;
-    static std::unique_ptr<TConfig> instance;
-    QMutexLocker lock(&creation);
-    if (!instance) {
-        std::shared_ptr<IniFile> file = systemSettings().SettingsFile;
-        if (!file)
-            file = std::make_shared<IniFile>(systemSettings().ProgramFolder + QStringLiteral("SYSTEM.CFG"));
-        instance = std::make_unique<TConfig>(std::move(file));
-    }
-    return *instance;
+    QMutexLocker lock(&configCreation);
+    if (!configInstance)
+        configInstance = configOfProcess();
+    return *configInstance;
+}
+
+void ReloadConfig()
+{
+    QMutexLocker lock(&configCreation);
+    configInstance = configOfProcess();
 }

@@ -78,3 +78,5 @@ private:
 
 // The single instance, created and loaded on the first call from the process settings file.
 TConfig& GetConfig();
+// Loads the single instance anew from the process settings file (after ReloadSystemSettings).
+void ReloadConfig();

@@ -18,12 +18,23 @@ void TLocalConfig::SetTraceCodeDir(const QByteArray& text)
     FTraceCodeDir = text;
 }
 
+namespace {
+
+QMutex localCreation;
+std::unique_ptr<TLocalConfig> localInstance;
+
+} // namespace
+
 TLocalConfig& GetLocalConfig()
 {
-    static QMutex creation;
-    static std::unique_ptr<TLocalConfig> instance;
-    QMutexLocker lock(&creation);
-    if (!instance)
-        instance = std::make_unique<TLocalConfig>(systemSettings().ProgramFolder + QStringLiteral("ParamCfg.dat"));
-    return *instance;
+    QMutexLocker lock(&localCreation);
+    if (!localInstance)
+        localInstance = std::make_unique<TLocalConfig>(systemSettings().ProgramFolder + QStringLiteral("ParamCfg.dat"));
+    return *localInstance;
+}
+
+void ReloadLocalConfig()
+{
+    QMutexLocker lock(&localCreation);
+    localInstance = std::make_unique<TLocalConfig>(systemSettings().ProgramFolder + QStringLiteral("ParamCfg.dat"));
 }

@@ -21,3 +21,5 @@ private:
 
 // The single instance for the process program folder, created on first use.
 TLocalConfig& GetLocalConfig();
+// The single instance anew, for the process program folder as it is now.
+void ReloadLocalConfig();

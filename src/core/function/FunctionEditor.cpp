@@ -24,11 +24,11 @@ FunctionPage withRules(FunctionPage page, const SystemSettings& settings)
 
 } // namespace
 
-FunctionPageRules rules(const SystemSettings& settings)
+FunctionPageRules rules(const SystemSettings& settings, const QByteArray& lastScaleKind)
 {
     FunctionPageRules::Installation installation;
     installation.languageCode = settings.LanguageCode;
-    installation.scaleModel = settings.ScaleModel.get();
+    installation.scaleModel = lastScaleKind;
     installation.lockTareFlag = settings.LockTareFlag;
     installation.ticketAlign = settings.SettingsFile->readBool("Function", "IsTicketAlign", false);
     if (settings.Language) {

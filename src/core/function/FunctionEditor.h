@@ -12,9 +12,10 @@ struct SystemSettings;
 // What the set-function editor does with its page, for the window and for tessra-cli alike.
 namespace FunctionEditor {
 
-// The rules of the installation: language code, the kind of the scale read last, the tare lock,
-// the receipt alignment switch and the option boxes the language file gives a caption.
-FunctionPageRules rules(const SystemSettings& settings);
+// The rules of the installation: language code, the kind of the scale read last ("LS" when no
+// scale was read yet), the tare lock, the receipt alignment switch and the option boxes the
+// language file gives a caption.
+FunctionPageRules rules(const SystemSettings& settings, const QByteArray& lastScaleKind = "LS");
 
 // The page the window opens with: [Default] of SYSTEM.CFG and the process custom barcode.
 FunctionPage open(const SystemSettings& settings);

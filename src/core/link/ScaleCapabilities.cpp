@@ -79,7 +79,7 @@ QStringList applyCapabilityReply(const QByteArray& data, ScaleCapabilities& caps
     return lines;
 }
 
-bool ReadCapabilities(TPBusComm& link, ScaleCapabilities& caps, StatusSink& status, int lfzkTableSize)
+bool ReadCapabilities(TPBusComm& link, ScaleCapabilities& caps, StatusLines& status, int lfzkTableSize)
 {
     link.setBlockData(capabilityRequest());
     caps.nameWidth = ScaleCapabilities::DefaultNameWidth;

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-class StatusSink;
+class StatusLines;
 class TPBusComm;
 
 // What the capability read learnt about the scale read last; the download and upload workflows
@@ -47,4 +47,4 @@ QStringList applyCapabilityReply(const QByteArray& data, ScaleCapabilities& caps
 // Reads the capabilities on an open session (ReadCapabilities): name width back to 36, the
 // request, and on success the reply taken into caps with its lines added to status. On failure
 // caps keep their values and the result is false.
-bool ReadCapabilities(TPBusComm& link, ScaleCapabilities& caps, StatusSink& status, int lfzkTableSize);
+bool ReadCapabilities(TPBusComm& link, ScaleCapabilities& caps, StatusLines& status, int lfzkTableSize);

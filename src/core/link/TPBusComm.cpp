@@ -9,7 +9,6 @@
 #include "UdpTransport.h"
 
 #include "config/ProgramFolder.h"
-#include "config/SystemSettings.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,6 +16,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <mutex>
 #include <limits>
 
 namespace {
@@ -418,7 +418,7 @@ void TPBusComm::OpenLink(bool open, const QByteArray& host, int port)
     }
     FIsActive = false;
     FSerial->close();
-    const QString device = serialDeviceName(FCommName, systemSettings().SettingsFile.get());
+    const QString device = FSerialDevice.isEmpty() ? serialDeviceName(FCommName, nullptr) : FSerialDevice;
     if (device.isEmpty())
         throw LinkError(QStringLiteral("no serial port for \"%1\"").arg(FCommName));
     FSerial->setSpeed(BaudRateTable[FBaudRate]);
@@ -570,6 +570,9 @@ void TPBusComm::saveTrace()
     if (FDebugTrace == 0)
         return;
     const QString folder = FTraceFolder.isEmpty() ? ProgramFolder::path() : FTraceFolder;
+    // Sessions on other threads save theirs too: the file always holds one whole exchange.
+    static std::mutex saving;
+    std::lock_guard<std::mutex> lock(saving);
     QSaveFile file(QDir(folder).filePath(QStringLiteral("DEBUG.LOG")));
     if (!file.open(QIODevice::WriteOnly))
         return;

@@ -78,7 +78,15 @@ public:
 
     // Properties.
     QString commName() const { return FCommName; }
-    void setCommName(const QString& name) { FCommName = name; }
+    // The port name; its device is the default one for the name ("COM3" is /dev/ttyS2) until
+    // setSerialDevice names another.
+    void setCommName(const QString& name)
+    {
+        FCommName = name;
+        FSerialDevice.clear();
+    }
+    // The device the port name stands for ([Comm] "COMn Device"), set after the name.
+    void setSerialDevice(const QString& device) { FSerialDevice = device; }
     TMode mode() const { return FMode; }
     void setMode(TMode mode) { FMode = mode; }
     QByteArray host() const { return FHost; }
@@ -180,6 +188,7 @@ private:
     void saveTrace();
 
     QString FCommName;
+    QString FSerialDevice;
     TMode FMode = tmCOM;
     QByteArray FHost;
     int FPort = 0;

@@ -50,7 +50,7 @@ PluClass pluClassOf(const ScaleCapabilities& capabilities)
 
 } // namespace
 
-AccountTransfer::AccountTransfer(TPBusComm& link, StatusSink& status, const ScaleCapabilities& capabilities, AccountUploadRun& run,
+AccountTransfer::AccountTransfer(TPBusComm& link, StatusLines& status, const ScaleCapabilities& capabilities, AccountUploadRun& run,
                                  std::function<bool()> stopRequested)
     : FLink(link)
     , FStatus(status)

@@ -10,7 +10,7 @@
 #include <functional>
 
 class AccountUploadRun;
-class StatusSink;
+class StatusLines;
 class TPBusComm;
 
 // One connected scale's account: every record is read, the records are stored (one transaction
@@ -21,7 +21,7 @@ class TPBusComm;
 class AccountTransfer
 {
 public:
-    AccountTransfer(TPBusComm& link, StatusSink& status, const ScaleCapabilities& capabilities, AccountUploadRun& run,
+    AccountTransfer(TPBusComm& link, StatusLines& status, const ScaleCapabilities& capabilities, AccountUploadRun& run,
                     std::function<bool()> stopRequested);
 
     // The scale's records under scaleId (its address text). True when its account was stored and
@@ -41,7 +41,7 @@ private:
     bool communicationFailed();
 
     TPBusComm& FLink;
-    StatusSink& FStatus;
+    StatusLines& FStatus;
     const ScaleCapabilities& FCapabilities;
     AccountUploadRun& FRun;
     std::function<bool()> FStopRequested;

@@ -4,6 +4,7 @@
 #include "config/SystemSettings.h"
 #include "config/TConfig.h"
 #include "config/WorkDirectory.h"
+#include "workflow/RunSettings.h"
 
 namespace {
 
@@ -28,6 +29,26 @@ SalesSettings SalesSettings::fromSettings(const SystemSettings& settings, const 
     s.fullCode = settings.FullCode;
     const int keepDays = file.readInteger("Database", "Keep days", DefaultKeepDays);
     s.keepDays = keepDays < 0 ? DefaultKeepDays : keepDays;
+    return s;
+}
+
+SalesSettings SalesSettings::fromRun(const RunSettings& run)
+{
+    SalesSettings s;
+    const SystemSettings& settings = *run.system;
+    s.programFolder = withSeparator(run.programFolder);
+    s.workDirectory = withSeparator(run.workDirectory);
+    s.priceDecimals = settings.DecimalPosition;
+    // The program turns a CompanyID of "GREECE" into an empty one when it loads its settings.
+    s.companyId = settings.CompanyID == "GREECE" ? QByteArray() : settings.CompanyID;
+    s.languageCode = settings.LanguageCode;
+    s.fullCode = settings.FullCode;
+    if (settings.SettingsFile) {
+        const IniFile& file = *settings.SettingsFile;
+        s.lfcodeLen = file.readInteger("PLU", "LfcodeLen", s.lfcodeLen);
+        const int keepDays = file.readInteger("Database", "Keep days", DefaultKeepDays);
+        s.keepDays = keepDays < 0 ? DefaultKeepDays : keepDays;
+    }
     return s;
 }
 

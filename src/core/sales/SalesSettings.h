@@ -4,6 +4,7 @@
 #include <QString>
 
 class IniFile;
+struct RunSettings;
 struct SystemSettings;
 class TConfig;
 
@@ -28,4 +29,6 @@ struct SalesSettings {
 
     static SalesSettings fromSettings(const SystemSettings& settings, const TConfig& config, const IniFile& file, const QString& workDirectory);
     static SalesSettings fromProcess();
+    // The settings of a run: its snapshot of SYSTEM.CFG and its folders.
+    static SalesSettings fromRun(const RunSettings& run);
 };

@@ -5,9 +5,16 @@
 #include "config/LanguageTable.h"
 #include "workflow/WorkflowContext.h"
 
+UploadAccountWorkflow::UploadAccountWorkflow(ScaleListSnapshot list, SalesWriter& writer)
+    : ScaleWorkflow(std::move(list), loopOptions())
+    , FWriter(writer)
+{
+}
+
 UploadAccountWorkflow::UploadAccountWorkflow(ScaleListSnapshot list, SalesSettings settings, SalesWriter& writer)
     : ScaleWorkflow(std::move(list), loopOptions())
-    , FRun(std::move(settings), writer)
+    , FGivenSettings(std::move(settings))
+    , FWriter(writer)
 {
 }
 
@@ -22,8 +29,9 @@ ScaleLoopOptions UploadAccountWorkflow::loopOptions()
 
 bool UploadAccountWorkflow::BeforeRun(WorkflowContext& context)
 {
+    FRun.emplace(FGivenSettings ? *FGivenSettings : SalesSettings::fromRun(context.settings), FWriter);
     QStringList lines;
-    const bool ready = FRun.begin(lines);
+    const bool ready = FRun->begin(lines);
     for (const QString& line : lines)
         context.status.AddLine(line);
     if (!ready)
@@ -31,9 +39,9 @@ bool UploadAccountWorkflow::BeforeRun(WorkflowContext& context)
     return ready;
 }
 
-StepResult UploadAccountWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVisit& visit)
+StepResult UploadAccountWorkflow::ScaleSteps(SessionContext& context, const ScaleVisit& visit)
 {
-    AccountTransfer transfer(context.link, context.status, context.capabilities, FRun, [&context] { return context.stopRequested(); });
+    AccountTransfer transfer(context.link, context.status, context.capabilities, *FRun, [&context] { return context.stopRequested(); });
     if (!transfer.run(visit.Texts.address()))
         return StepResult::failure({});
     return StepResult::success();
@@ -42,7 +50,7 @@ StepResult UploadAccountWorkflow::ScaleSteps(WorkflowContext& context, const Sca
 void UploadAccountWorkflow::AfterRun(WorkflowContext& context, const RunSummary& summary)
 {
     QString error;
-    if (!FRun.finish(&error))
+    if (!FRun->finish(&error))
         context.status.AddLine(GetLangText("sSalesStoreError") + QStringLiteral(": ") + error);
     ScaleWorkflow::AfterRun(context, summary);
 }

@@ -5,6 +5,8 @@
 
 #include "workflow/ScaleWorkflow.h"
 
+#include <optional>
+
 class SalesWriter;
 
 // "Upload account" (UploadNewAccountInTurn): every selected scale is connected, its capabilities
@@ -16,7 +18,9 @@ class SalesWriter;
 class UploadAccountWorkflow : public ScaleWorkflow
 {
 public:
-    // writer is the program's one sales writer; it outlives the run.
+    // writer is the program's one sales writer; it outlives the run. The run's sales settings
+    // come from its own snapshot of SYSTEM.CFG, or are the ones given.
+    UploadAccountWorkflow(ScaleListSnapshot list, SalesWriter& writer);
     UploadAccountWorkflow(ScaleListSnapshot list, SalesSettings settings, SalesWriter& writer);
 
     QString name() const override { return QStringLiteral("upload-account"); }
@@ -25,9 +29,12 @@ public:
 
 protected:
     bool BeforeRun(WorkflowContext& context) override;
-    StepResult ScaleSteps(WorkflowContext& context, const ScaleVisit& visit) override;
+    StepResult ScaleSteps(SessionContext& session, const ScaleVisit& visit) override;
     void AfterRun(WorkflowContext& context, const RunSummary& summary) override;
 
 private:
-    AccountUploadRun FRun;
+    std::optional<SalesSettings> FGivenSettings;
+    SalesWriter& FWriter;
+    // What the scales of the run share; made anew by each run.
+    std::optional<AccountUploadRun> FRun;
 };

@@ -1,9 +1,12 @@
 #include "TextStatusSink.h"
 
 #include "DayLog.h"
+#include "StatusText.h"
 
 #include "config/LanguageTable.h"
 #include "config/WorkDirectory.h"
+
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 TextStatusSink::TextStatusSink(QObject* parent)
     : QObject(parent)
@@ -14,48 +17,56 @@ TextStatusSink::TextStatusSink(QObject* parent)
 
 void TextStatusSink::setClock(Clock clock)
 {
-    QMutexLocker lock(&FMutex);
+    Lock lock(FMutex);
     FClock = std::move(clock);
 }
 
 void TextStatusSink::setWorkDirectory(FolderFunction workDirectory)
 {
-    QMutexLocker lock(&FMutex);
+    Lock lock(FMutex);
     FWorkDirectory = std::move(workDirectory);
 }
 
 QDateTime TextStatusSink::now() const
 {
-    QMutexLocker lock(&FMutex);
-    return FClock();
-}
-
-void TextStatusSink::emitAdded(const QStringList& lines)
-{
-    for (const QString& line : lines)
-        emit lineAdded(line);
+    Clock clock;
+    {
+        Lock lock(FMutex);
+        clock = FClock;
+    }
+    return clock();
 }
 
 void TextStatusSink::BeginRun()
 {
-    {
-        QMutexLocker lock(&FMutex);
-        FText.Clear();
-        FStates.fill(QChar());
-        FCurrentRow = 0;
-        FLogged = 0;
-    }
+    Lock lock(FMutex);
+    FText.clear();
+    FStates.fill(QChar());
+    FCurrentRow = 0;
+    FLoggedHead = 0;
+    FLoggedRows.clear();
+    FLoggedTail = 0;
     emit runStarted();
 }
 
 void TextStatusSink::AddLine(const QString& line)
 {
-    QStringList added;
-    {
-        QMutexLocker lock(&FMutex);
-        added = FText.AddLine(line);
+    Lock lock(FMutex);
+    for (const RunText::Splice& splice : FText.addLine(line)) {
+        for (const QString& added : splice.inserted)
+            emit lineAdded(added);
     }
-    emitAdded(added);
+}
+
+void TextStatusSink::ShowCount(const QString& text, int n, int total)
+{
+    Lock lock(FMutex);
+    for (const RunText::Splice& splice : FText.showCount(text, n, total)) {
+        if (splice.removed > 0)
+            emit lastLineReplaced(splice.inserted.value(0));
+        else
+            emit lineAdded(splice.inserted.value(0));
+    }
 }
 
 void TextStatusSink::SetRowState(int row, RowState state)
@@ -63,78 +74,114 @@ void TextStatusSink::SetRowState(int row, RowState state)
     if (row < 1 || row > static_cast<int>(FStates.size()))
         return;
     const QChar mark = QLatin1Char(static_cast<char>(state));
-    {
-        QMutexLocker lock(&FMutex);
-        FStates[static_cast<size_t>(row - 1)] = mark;
-        FCurrentRow = row;
-    }
+    Lock lock(FMutex);
+    FStates[static_cast<size_t>(row - 1)] = mark;
+    FCurrentRow = row;
     emit rowStateChanged(row, mark);
 }
 
-void TextStatusSink::ShowCount(const QString& text, int n, int total)
+void TextStatusSink::AddScaleLine(int row, const QString& line)
 {
-    bool replaced;
-    QString line;
-    {
-        QMutexLocker lock(&FMutex);
-        replaced = FText.ShowCount(text, n, total);
-        line = FText.lines().last();
+    Lock lock(FMutex);
+    for (const RunText::Splice& splice : FText.addScaleLine(row, line)) {
+        for (const QString& added : splice.inserted)
+            emit scaleLineAdded(row, added);
     }
-    if (replaced)
-        emit lastLineReplaced(line);
-    else
-        emit lineAdded(line);
+}
+
+void TextStatusSink::ShowScaleCount(int row, const QString& text, int n, int total)
+{
+    Lock lock(FMutex);
+    for (const RunText::Splice& splice : FText.showScaleCount(row, text, n, total)) {
+        if (splice.removed > 0)
+            emit scaleLastLineReplaced(row, splice.inserted.value(0));
+        else
+            emit scaleLineAdded(row, splice.inserted.value(0));
+    }
 }
 
 void TextStatusSink::AddRunFooter(const QString& text)
 {
     const QDateTime moment = now();
-    QStringList added;
-    {
-        QMutexLocker lock(&FMutex);
-        added = FText.AddRunFooter(text, moment);
-    }
-    emitAdded(added);
+    StatusText footer;
+    const QStringList lines = footer.AddRunFooter(text, moment);
+    Lock lock(FMutex);
+    FText.addLines(lines);
+    for (const QString& line : lines)
+        emit lineAdded(line);
 }
 
 QString TextStatusSink::dayLogPath() const
 {
     FolderFunction folder;
     {
-        QMutexLocker lock(&FMutex);
+        Lock lock(FMutex);
         folder = FWorkDirectory;
     }
     return DayLog::fileName(folder(), now().date());
 }
 
-bool TextStatusSink::appendUnlogged(QString* error)
+bool TextStatusSink::appendToDayLog(int row, QString* error)
 {
     const QString path = dayLogPath();
+    // Appends are made one at a time and in the order their lines were taken, so two scales that
+    // finish at once never interleave their blocks in the file.
+    std::lock_guard<std::mutex> appending(FLogMutex);
     QStringList lines;
+    qsizetype headTaken = 0;
+    QList<int> rowsTaken;
+    qsizetype tailTaken = 0;
     {
-        QMutexLocker textLock(&FMutex);
-        lines = FText.lines().mid(FLogged);
+        Lock lock(FMutex);
+        headTaken = FText.head().size();
+        lines = FText.head().mid(FLoggedHead);
+        if (row > 0) {
+            if (!FLoggedRows.contains(row)) {
+                lines += FText.block(row);
+                rowsTaken.append(row);
+            }
+        } else {
+            for (int r = 1; r <= ScaleListLayout::RowCount; ++r) {
+                if (FText.finished(r) && !FLoggedRows.contains(r)) {
+                    lines += FText.block(r);
+                    rowsTaken.append(r);
+                }
+            }
+            tailTaken = FText.tail().size();
+            lines += FText.tail().mid(FLoggedTail);
+        }
     }
     if (lines.isEmpty())
         return true;
     if (!DayLog::append(path, lines, error))
         return false;
-    QMutexLocker textLock(&FMutex);
-    FLogged += lines.size();
+    Lock lock(FMutex);
+    FLoggedHead = headTaken;
+    for (const int taken : rowsTaken)
+        FLoggedRows.insert(taken);
+    if (row == 0)
+        FLoggedTail = tailTaken;
     return true;
 }
 
 void TextStatusSink::EndScale(int row, RowState state, bool toDayLog)
 {
+    const QChar mark = QLatin1Char(static_cast<char>(state));
+    QStringList block;
+    {
+        Lock lock(FMutex);
+        FText.endScale(row);
+        block = FText.block(row);
+        emit scaleEnded(row, mark, block);
+    }
     if (toDayLog)
-        appendUnlogged(nullptr);
-    emit scaleEnded(row, QLatin1Char(static_cast<char>(state)));
+        appendToDayLog(row, nullptr);
 }
 
 bool TextStatusSink::WriteDayLog()
 {
     QString error;
-    if (appendUnlogged(&error))
+    if (appendToDayLog(0, &error))
         return true;
     AddLine(GetLangText(DayLog::WriteErrorKey) + QLatin1Char(' ') + error);
     return false;
@@ -147,26 +194,34 @@ bool TextStatusSink::AddDayLogLine(const QString& text)
 
 QStringList TextStatusSink::Lines() const
 {
-    QMutexLocker lock(&FMutex);
+    Lock lock(FMutex);
     return FText.lines();
 }
 
 QString TextStatusSink::fileText() const
 {
-    QMutexLocker lock(&FMutex);
-    return FText.fileText();
+    QString text;
+    for (const QString& line : Lines())
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QStringList TextStatusSink::scaleLines(int row) const
+{
+    Lock lock(FMutex);
+    return FText.block(row);
 }
 
 QChar TextStatusSink::rowState(int row) const
 {
     if (row < 1 || row > static_cast<int>(FStates.size()))
         return {};
-    QMutexLocker lock(&FMutex);
+    Lock lock(FMutex);
     return FStates[static_cast<size_t>(row - 1)];
 }
 
 int TextStatusSink::currentRow() const
 {
-    QMutexLocker lock(&FMutex);
+    Lock lock(FMutex);
     return FCurrentRow;
 }

@@ -10,7 +10,6 @@
 
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
-#include "config/SystemSettings.h"
 #include "function/FunctionFiles.h"
 #include "images/FontFileBuilder.h"
 #include "images/ImageBuildError.h"
@@ -198,7 +197,7 @@ bool BroadcastWorkflow::buildImages(WorkflowContext& context, ImageSet& images)
         }
         if (FChoice.singleFont) {
             FontFileBuilder fonts(FSettings, target);
-            if (!systemSettings().FixedFontLib && !fonts.build(0, LastSingleByteFont, context.progress, context.stop))
+            if (!context.settings.system->FixedFontLib && !fonts.build(0, LastSingleByteFont, context.progress, context.stop))
                 return false;
             DownloadFonts::collect(images, fonts, FSettings.programFolder,
                                    { ImageTable::Index::Font8x16, ImageTable::Index::Font8x24, ImageTable::Index::Font16x32,
@@ -212,7 +211,8 @@ bool BroadcastWorkflow::buildImages(WorkflowContext& context, ImageSet& images)
             FMask |= bit(ImageTable::Index::Lfzk);
         }
         if (FChoice.functionSet) {
-            const PrepareFunctionResult function = PrepareFunction(QByteArray(), false);
+            const PrepareFunctionResult function =
+                PrepareFunction(*context.settings.system, QByteArray(), false, context.now(), context.settings.customBarcode);
             if (!function.written) {
                 showError(context, QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
                 return false;
@@ -265,7 +265,6 @@ BroadcastWorkflow::PassEnd BroadcastWorkflow::broadcastPass(WorkflowContext& con
     link.setBroadCast(true);
     link.setBroadCastScaleType(FChoice.scaleType == BroadcastChoice::ScaleType::Plu1024 ? TPBusComm::tbs1024 : TPBusComm::tbs5120);
     link.setMode(TPBusComm::tmCOM);
-    link.setCommName(context.linkSettings.commName());
     link.SetBaudRate(TPBusComm::tbr9600);
     link.broadcastList() = list;
     try {
@@ -302,7 +301,7 @@ bool BroadcastWorkflow::clearTables(WorkflowContext& context)
     ImageSender sender(link, scale(), FSettings.address, ImageSet(), nullptr);
     const int messageBase = MessageImage(FSettings, target(), {}).effectiveMessageBase();
     const int interval = link.broadCastInterval();
-    const int clearDelay = systemSettings().Clear64KDelay;
+    const int clearDelay = context.settings.system->Clear64KDelay;
     const bool ok = sender.clearPluAreas(messageBase, FChoice.scaleType == BroadcastChoice::ScaleType::Plu5120, [&](bool extended) {
         link.setBroadCastInterval(extended ? ExtendedClearFactor * clearDelay : clearDelay);
     });
@@ -339,7 +338,7 @@ bool BroadcastWorkflow::flush(WorkflowContext& context)
     context.progress.ShowStatus(false, GetLangText("sFlushdata"));
     const int interval = link.broadCastInterval();
     const int counted = link.broadcastCounter();
-    link.setBroadCastInterval(systemSettings().FlashDataDelay);
+    link.setBroadCastInterval(context.settings.system->FlashDataDelay);
     link.clearDataBlock();
     const bool ok = link.WriteBlock(ScaleCommand::ControlCommand, ScaleCommand::Flush);
     link.setBroadcastCounter(counted);

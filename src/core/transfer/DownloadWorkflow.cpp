@@ -8,8 +8,6 @@
 #include "ScaleImageTarget.h"
 
 #include "config/CodePage.h"
-#include "config/FileNames.h"
-#include "config/IniFile.h"
 #include "config/LanguageTable.h"
 #include "function/FunctionFiles.h"
 #include "images/ImageBuildError.h"
@@ -114,10 +112,8 @@ bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
     FRunImages.reset();
     auto images = std::make_shared<ImageSet>();
     // The set-function editor may have switched the second message layout since the program
-    // started; the PLU images of this run follow SYSTEM.CFG as it is now.
-    const QString settingsPath = FileNames::findNoCase(FSettings.programFolder, QStringLiteral("SYSTEM.CFG"));
-    if (QFileInfo(settingsPath).isFile())
-        FSettings.useMessage2 = IniFile(settingsPath).readBool("Default", "Use Message2", FSettings.useMessage2);
+    // started; the PLU images of this run follow SYSTEM.CFG as the run read it.
+    FSettings.useMessage2 = context.settings.system->UseMessage2;
     if (!prepareFonts(context, *images))
         return false;
     if (FChoice.clearAccount) {
@@ -139,17 +135,17 @@ bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
     return true;
 }
 
-void DownloadWorkflow::PrepareLink(WorkflowContext& context)
+void DownloadWorkflow::PrepareLink(TPBusComm& link)
 {
-    context.link.setRetryCount(RetryCount);
+    link.setRetryCount(RetryCount);
 }
 
-int DownloadWorkflow::LfzkTableSize(WorkflowContext&) const
+int DownloadWorkflow::LfzkTableSize(SessionContext&) const
 {
     return FSettings.chinese() ? static_cast<int>(LfzkList::load(FSettings).size()) : 0;
 }
 
-bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& visit, ImageSet& images, quint32& mask)
+bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& visit, ImageSet& images, quint32& mask)
 {
     const QString source = pluFileOf(visit.Row, context.workDirectory);
     if (source.isEmpty() || !QFileInfo::exists(source)) {
@@ -169,7 +165,7 @@ bool DownloadWorkflow::preparePlu(WorkflowContext& context, const ScaleVisit& vi
     return true;
 }
 
-bool DownloadWorkflow::prepareLabel(WorkflowContext& context, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask)
+bool DownloadWorkflow::prepareLabel(SessionContext& context, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask)
 {
     const bool d0 = slot == LabelImage::FirstSlot;
     const QString source = rowFileOf(visit.Row, d0 ? ScaleListLayout::ColLabelFormat1 : ScaleListLayout::ColLabelFormat2, context.workDirectory);
@@ -187,7 +183,7 @@ bool DownloadWorkflow::prepareLabel(WorkflowContext& context, const ScaleVisit& 
     return true;
 }
 
-bool DownloadWorkflow::clearTables(WorkflowContext& context)
+bool DownloadWorkflow::clearTables(SessionContext& context)
 {
     TPBusComm& link = context.link;
     const ImageTarget target = imageTargetOf(context.capabilities);
@@ -206,7 +202,7 @@ void DownloadWorkflow::reportImageFiles(WorkflowContext& context)
         context.status.AddLine(failure.message());
 }
 
-StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVisit& visit)
+StepResult DownloadWorkflow::ScaleSteps(SessionContext& context, const ScaleVisit& visit)
 {
     // The label images take their commands by the firmware number; a scale that does not tell
     // it counts as an old one, whatever the scale before it said.
@@ -225,7 +221,10 @@ StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVis
 
     if (FChoice.functionSet) {
         context.status.AddLine(GetLangText("sPrepareFunctionSet"));
-        const PrepareFunctionResult function = PrepareFunction(visit.Target.Address, false);
+        // FUNCTION.USR is one file for every scale: sessions write it in turn.
+        const PrepareFunctionResult function = context.prepared.exclusive(QStringLiteral("FUNCTION.USR"), [&] {
+            return PrepareFunction(*context.settings.system, visit.Target.Address, false, context.now(), context.settings.customBarcode);
+        });
         if (!function.written) {
             context.status.AddLine(QDir::toNativeSeparators(function.path) + QStringLiteral(": ") + function.error);
             return StepResult::refused();
@@ -238,7 +237,8 @@ StepResult DownloadWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVis
         context.status.AddLine(GetLangText("sPrepareUserWeightUnit"));
         const QByteArray units = SmallImages::units(FSettings, imageTargetOf(scale), LfzkList::load(FSettings));
         try {
-            ImageFile::saveIfChanged(FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::Units)->fileName)), units);
+            const QString path = FSettings.imagePath(QLatin1String(ImageTable::entry(ImageTable::Index::Units)->fileName));
+            context.prepared.exclusive(path, [&] { ImageFile::saveIfChanged(path, units); });
         } catch (const ImageBuildError& error) {
             context.status.AddLine(error.message());
             return StepResult::refused();

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+
 // "Download data": every selected row's scale is connected, its capabilities and firmware number
 // are read, the chosen images are built for that scale from its own files, the PLU and message
 // areas are cleared when PLU data goes out, every image is sent block by block and the scale is
@@ -50,23 +51,25 @@ public:
 protected:
     bool BeforeRun(WorkflowContext& context) override;
     // Ten tries per block: a download moves thousands of blocks, and one lost for good fails the scale.
-    void PrepareLink(WorkflowContext& context) override;
-    StepResult ScaleSteps(WorkflowContext& context, const ScaleVisit& visit) override;
+    void PrepareLink(TPBusComm& link) override;
+    StepResult ScaleSteps(SessionContext& session, const ScaleVisit& visit) override;
     void AfterRun(WorkflowContext& context, const RunSummary& summary) override;
-    int LfzkTableSize(WorkflowContext& context) const override;
+    int LfzkTableSize(SessionContext& session) const override;
+    // Waits for another program's run in the same program folder to end.
+    bool waitsWhenBusy() const override { return true; }
 
 private:
     // Builds this scale's PLU images into images and adds their indexes to mask; false (with the
     // line added) when the PLU file is missing or cannot be built.
-    bool preparePlu(WorkflowContext& context, const ScaleVisit& visit, ImageSet& images, quint32& mask);
+    bool preparePlu(SessionContext& session, const ScaleVisit& visit, ImageSet& images, quint32& mask);
     // Builds the image of label slot 6 (D0) or 7 (D1) from the row's label file into images and
     // adds its index to mask; a row without the file adds nothing. False (with the line naming
     // the file) when the label cannot be built.
-    bool prepareLabel(WorkflowContext& context, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask);
+    bool prepareLabel(SessionContext& session, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask);
     // The fonts every scale of the run shares (other-font pack, single- and double-byte fonts)
     // into images; false, with the line naming the file, when one could not be made.
     bool prepareFonts(WorkflowContext& context, ImageSet& images);
-    bool clearTables(WorkflowContext& context);
+    bool clearTables(SessionContext& session);
     // Waits until the image files are written (they are written while the scales are sent to)
     // and adds a line for each that could not be.
     void reportImageFiles(WorkflowContext& context);
@@ -75,5 +78,6 @@ private:
     ImageSettings FSettings;
     // Made by BeforeRun and only read while the scales are visited.
     quint32 FGlobalMask = 0;
+    // The images every scale of the run shares; made by BeforeRun and only read by the sessions.
     SharedImageSet FRunImages;
 };

@@ -24,7 +24,7 @@ bool allBytes(QByteArrayView data, char value)
 
 } // namespace
 
-ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, ImageSet images, StatusSink* status)
+ImageSender::ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, ImageSet images, StatusLines* status)
     : FLink(link)
     , FScale(scale)
     , FMap(map)

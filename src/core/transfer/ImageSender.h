@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class StatusSink;
+class StatusLines;
 class TPBusComm;
 
 // Sends the images of an image set to the connected scale block by block, and clears ranges of
@@ -31,7 +31,7 @@ public:
     };
 
     // status may be null (no block counter is shown).
-    ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, ImageSet images, StatusSink* status);
+    ImageSender(TPBusComm& link, const ScaleCapabilities& scale, const MemoryMap& map, ImageSet images, StatusLines* status);
 
     // The glyphs of the user font that the scale already holds: USER.FNT continues after them.
     void setUserFontGlyphsOnScale(int glyphs) { FUserFontGlyphs = glyphs; }
@@ -68,7 +68,7 @@ private:
     const ScaleCapabilities& FScale;
     MemoryMap FMap;
     ImageSet FImages;
-    StatusSink* FStatus;
+    StatusLines* FStatus;
     int FUserFontGlyphs = 0;
     bool FBroadcastAddresses = false;
     std::function<void(int, int)> FBlockObserver;

@@ -99,7 +99,7 @@ bool ownImage(int index)
 }
 
 std::shared_ptr<const Pass> buildPass(const PluSources& sources, const ImageSettings& settings, const ImageTarget& target,
-                                      StatusSink& status)
+                                      StatusLines& status)
 {
     PluFileContent content;
     std::optional<PluFile::Converted> converted;
@@ -143,7 +143,7 @@ std::shared_ptr<const Pass> buildPass(const PluSources& sources, const ImageSett
 
 } // namespace
 
-PluPreparation PluPreparation::build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusSink& status)
+PluPreparation PluPreparation::build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusLines& status)
 {
     PluPreparation result;
     const std::lock_guard<std::mutex> lock(preparationLock());

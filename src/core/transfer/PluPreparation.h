@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class StatusSink;
+class StatusLines;
 
 // The PLU pass's images (PLU.USR, MES.USR, MAPPED.USR, USER.FNT, USER.IDX, and under Chinese
 // settings in China Other.Hex and a new Other.FNT) from one PLU file for one target, in memory.
@@ -31,7 +31,7 @@ struct PluPreparation {
     SharedImageSet Images;
 
     // On failure the status gets one line naming the file and the reason, and Ok is false.
-    static PluPreparation build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusSink& status);
+    static PluPreparation build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusLines& status);
 
     // How many preparations found their images built before, and how many built them.
     static int reused();

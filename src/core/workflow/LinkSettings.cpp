@@ -3,6 +3,7 @@
 #include "config/IniFile.h"
 #include "config/SettingRanges.h"
 #include "link/ScaleNumber.h"
+#include "link/SerialPortName.h"
 #include "link/TPBusComm.h"
 
 LinkSettings LinkSettings::read(const IniFile* settings)
@@ -16,6 +17,7 @@ LinkSettings LinkSettings::read(const IniFile* settings)
     result.BroadcastDelay = SettingRanges::read(*settings, "Comm", "Broadcast delay");
     result.CommMode = settings->readInteger("Comm", "Mode", 0);
     result.SerialNo = settings->readInteger("Profile", "Serial No", DefaultScaleNo);
+    result.SerialDevice = serialDeviceName(result.commName(), settings);
     return result;
 }
 
@@ -28,6 +30,8 @@ void LinkSettings::applyTo(TPBusComm& link) const
 {
     link.setBroadCast(false);
     link.setCommName(commName());
+    if (!SerialDevice.isEmpty())
+        link.setSerialDevice(SerialDevice);
     link.SetBaudRate(static_cast<TPBusComm::TBaudRate>(BaudRate));
     link.setRetryInterval(RetryDelay);
     link.setRetryCount(DefaultRetryCount);

@@ -8,7 +8,8 @@ class TPBusComm;
 
 // The link settings every run starts from, read from SYSTEM.CFG when the run starts so that the
 // communication settings dialog takes effect at once: [Comm] Port (the serial port number,
-// "COM" followed by it), BaudRate (index 0..4 into the speed table),
+// "COM" followed by it, and the device "COMn Device" names for it), BaudRate (index 0..4 into
+// the speed table),
 // Retry delay (reply time-out), Broadcast delay, Mode and [Profile] Serial No (which give the
 // default host). A speed or delay outside its range (SettingRanges) takes its default.
 struct LinkSettings {
@@ -20,6 +21,7 @@ struct LinkSettings {
     int BroadcastDelay = 50;
     int CommMode = 0; // 0 RS-232, 1 TCP/IP
     qint32 SerialNo = 1234;
+    QString SerialDevice; // the device of the port; empty: the default one for its name
 
     static LinkSettings read(const IniFile* settings);
 

@@ -54,10 +54,10 @@ QString NetworkTestWorkflow::reportPath() const
     return reportPathFor(list().FileName, FWorkDirectory);
 }
 
-StepResult NetworkTestWorkflow::ScaleSteps(WorkflowContext& context, const ScaleVisit&)
+StepResult NetworkTestWorkflow::ScaleSteps(SessionContext& session, const ScaleVisit&)
 {
-    context.link.clearDataBlock();
-    if (!context.link.ReadBlock(TestCommand, TestAddress))
+    session.link.clearDataBlock();
+    if (!session.link.ReadBlock(TestCommand, TestAddress))
         return StepResult::failure("sCommunicateError");
     return StepResult::success();
 }

@@ -29,7 +29,7 @@ public:
     static QString reportPathFor(const QString& listFile, const QString& workDirectory);
 
 protected:
-    StepResult ScaleSteps(WorkflowContext& context, const ScaleVisit& visit) override;
+    StepResult ScaleSteps(SessionContext& session, const ScaleVisit& visit) override;
     void AfterRun(WorkflowContext& context, const RunSummary& summary) override;
 
 private:

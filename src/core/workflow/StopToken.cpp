@@ -4,16 +4,25 @@
 
 void StopToken::request()
 {
-    QMutexLocker lock(&FMutex);
+    std::lock_guard<std::mutex> lock(FMutex);
     FRequested.store(true);
-    if (FLink)
-        FLink->Abort();
+    for (TPBusComm* link : std::as_const(FLinks))
+        link->Abort();
 }
 
 void StopToken::attach(TPBusComm* link)
 {
-    QMutexLocker lock(&FMutex);
-    FLink = link;
-    if (FLink && FRequested.load())
-        FLink->Abort();
+    if (!link)
+        return;
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (!FLinks.contains(link))
+        FLinks.append(link);
+    if (FRequested.load())
+        link->Abort();
+}
+
+void StopToken::detach(TPBusComm* link)
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    FLinks.removeAll(link);
 }

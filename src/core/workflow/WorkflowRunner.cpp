@@ -1,21 +1,20 @@
 #include "WorkflowRunner.h"
 
+#include "HomeLock.h"
 #include "Interaction.h"
-#include "LinkSettings.h"
+#include "OneQuestionAtATime.h"
+#include "RunSettings.h"
 #include "Workflow.h"
 #include "WorkflowContext.h"
 
 #include "config/LanguageTable.h"
-#include "config/ProgramFolder.h"
-#include "config/SystemSettings.h"
-#include "config/WorkDirectory.h"
 #include "link/TPBusComm.h"
 #include "status/StatusSink.h"
-
 
 namespace {
 
 constexpr char RunErrorKey[] = "sRunError";
+constexpr char BusyCaption[] = "TESSRA";
 
 } // namespace
 
@@ -26,6 +25,7 @@ WorkflowRunner::WorkflowRunner(StatusSink& status, ProgressSink& progress, Inter
     , FInteraction(interaction)
     , FLinkFactory([] { return std::make_unique<TPBusComm>(); })
     , FClock(systemClock())
+    , FSettingsSource([] { return RunSettings::ofProcess(); })
     , FWorker(new QObject)
 {
     FThread.setObjectName(QStringLiteral("workflow"));
@@ -54,7 +54,12 @@ void WorkflowRunner::setClock(Clock clock)
     FClock = std::move(clock);
 }
 
-bool WorkflowRunner::start(std::shared_ptr<Workflow> workflow)
+void WorkflowRunner::setSettingsSource(SettingsSource source)
+{
+    FSettingsSource = std::move(source);
+}
+
+bool WorkflowRunner::start(std::shared_ptr<Workflow> workflow, std::optional<int> sessions)
 {
     if (!workflow)
         return false;
@@ -63,7 +68,7 @@ bool WorkflowRunner::start(std::shared_ptr<Workflow> workflow)
         return false;
     FStop.clear();
     QMetaObject::invokeMethod(
-        FWorker, [this, workflow] { execute(workflow); }, Qt::QueuedConnection);
+        FWorker, [this, workflow, sessions] { execute(workflow, sessions); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -74,38 +79,46 @@ void WorkflowRunner::requestStop()
 
 ScaleCapabilities WorkflowRunner::lastCapabilities() const
 {
-    QMutexLocker lock(&FLastMutex);
+    std::lock_guard<std::mutex> lock(FLastMutex);
     return FLastCapabilities;
 }
 
-void WorkflowRunner::execute(const std::shared_ptr<Workflow>& workflow)
+void WorkflowRunner::execute(const std::shared_ptr<Workflow>& workflow, std::optional<int> sessions)
 {
     const QString name = workflow->name();
     emit started(name);
     bool ok = false;
     try {
-        if (!FLink)
-            FLink = FLinkFactory();
-        FLink->setClock(FClock);
-        FLink->clearStopRequest();
-        FStop.attach(FLink.get());
-        const SystemSettings& settings = systemSettings();
-        WorkflowContext context { *FLink,
-                                  FStatus,
-                                  FProgress,
-                                  FInteraction,
-                                  FStop,
-                                  FCapabilities,
-                                  LinkSettings::read(settings.SettingsFile.get()),
-                                  settings.ProgramFolder.isEmpty() ? ProgramFolder::path() : settings.ProgramFolder,
-                                  WorkDirectory::current(),
-                                  FClock };
-        ok = workflow->run(context);
+        RunSettings settings = FSettingsSource();
+        if (sessions)
+            settings.sessions = qBound(1, *sessions, RunSettings::MaxSessions);
+        HomeLock home(settings.programFolder);
+        bool locked = home.tryLock();
+        if (!locked && workflow->waitsWhenBusy()) {
+            emit waitingForOtherRun(home.holder());
+            locked = home.lock([this] { return FStop.requested(); });
+        } else if (!locked) {
+            FInteraction.ShowMessage(Interaction::Kind::Warning, QLatin1String(BusyCaption), GetLangText(BusyMessageKey));
+        }
+        if (locked) {
+            if (!FLink)
+                FLink = FLinkFactory();
+            FLink->setClock(FClock);
+            FLink->setTraceFolder(settings.programFolder);
+            FLink->clearStopRequest();
+            FStop.attach(FLink.get());
+            OneQuestionAtATime interaction(FInteraction);
+            WorkflowContext context(*FLink, FStatus, FProgress, interaction, FStop, FCapabilities, settings, FClock);
+            context.newLink = FLinkFactory;
+            ok = workflow->run(context);
+            FStop.detach(FLink.get());
+        }
     } catch (const std::exception& error) {
+        FStop.detach(FLink.get());
         FStatus.AddLine(GetLangText(RunErrorKey) + QLatin1Char(' ') + QString::fromUtf8(error.what()));
     }
     {
-        QMutexLocker lock(&FLastMutex);
+        std::lock_guard<std::mutex> lock(FLastMutex);
         FLastCapabilities = FCapabilities;
     }
     FBusy.store(false);

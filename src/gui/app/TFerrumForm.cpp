@@ -73,8 +73,6 @@ namespace {
 constexpr char kWindowName[] = "FerrumForm";
 constexpr char kGridName[] = "StringGrid1";
 constexpr char kNIManager[] = "ZAD.exe";
-// A download chosen while another run is busy looks again this often.
-constexpr int DownloadWaitInterval = 500;
 
 QString nameOfStoredList(const QByteArray& stored)
 {
@@ -100,14 +98,16 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
         FSettings = std::make_shared<IniFile>(FileNames::findNoCase(FProgramFolder, QStringLiteral("SYSTEM.CFG")));
     FMachines.setProgramDirectory(FProgramFolder);
     FDocument = std::make_unique<ScaleListDocument>(FModel, FMachines, FSettings);
-    FRunner = std::make_unique<WorkflowRunner>(FStatusSink, FProgressModel, FInteraction);
+    FRuns = std::make_unique<RunController>(*this);
     FBroadcastFactory = [](ScaleListSnapshot list, BroadcastChoice choice, ImageSettings settings) {
         return std::make_shared<BroadcastWorkflow>(std::move(list), std::move(choice), std::move(settings));
     };
 
     createWidgets();
     connectCommands();
-    connectRuns();
+    FRuns->setWindows(*FStatusForm, *FProgressForm);
+    connect(FRuns.get(), &RunController::statusWindowWanted, this, &TFerrumForm::showStatusWindow);
+    connect(FRuns.get(), &RunController::note, FTip, &QLabel::setText);
 
     FSkinsOn = Skin::available(this);
     FActions.ChangeSkin->setEnabled(FSkinsOn);
@@ -141,7 +141,7 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
 TFerrumForm::~TFerrumForm()
 {
     FOnlineIndicator.reset();
-    FRunner.reset();
+    FRuns.reset();
 }
 
 void TFerrumForm::createWidgets()
@@ -191,13 +191,12 @@ void TFerrumForm::createWidgets()
     FReverseTestDlg = new TReverseTestDlg(FSettings, this);
     FLineStatus = new TALinestatusfrm(FMachines, this);
     FStatusForm = new TStatusForm(this);
-    FProgressForm = new TProgressForm(FProgressModel, this);
+    FProgressForm = new TProgressForm(FRuns->progress(), this);
     FTestDlg = new TTestDlg(this);
     FDownloadDlg = new DownloadDataDialog(FSettings, FProgramFolder, this);
     FBroadcastDlg = new BroadcastDataDialog(this);
     FImportDlg = new TFrmImportPluSet(FSettings, FProgramFolder, this);
     FSetFunForm = new TSetFunForm(this);
-    FDownloadWait.setInterval(DownloadWaitInterval);
     resize(1100, 700);
 }
 
@@ -211,7 +210,10 @@ void TFerrumForm::connectCommands()
     connect(a.Font, &QAction::triggered, this, &TFerrumForm::changeFont);
     connect(a.ChangeSkin, &QAction::triggered, this, &TFerrumForm::changeSkin);
     connect(a.DataImport, &QAction::triggered, this, [this] { FImportDlg->ShowImportSettings({}); });
-    connect(a.SetFunction, &QAction::triggered, this, [this] { FSetFunForm->OpenFunctionEditor(true); });
+    connect(a.SetFunction, &QAction::triggered, this, [this] {
+        FSetFunForm->setLastScaleKind(FRuns->lastCapabilities().scaleKind);
+        FSetFunForm->OpenFunctionEditor(true);
+    });
     connect(a.WeightUnitSet, &QAction::triggered, this, [this] {
         TFrmWeightUnitSet units(FSettings, this);
         units.load();
@@ -255,38 +257,6 @@ void TFerrumForm::connectCommands()
     connect(FTray->Exit, &QAction::triggered, this, &TFerrumForm::exitNow);
 }
 
-void TFerrumForm::connectRuns()
-{
-    // The sinks emit on the worker thread: these connections are queued.
-    connect(&FStatusSink, &TextStatusSink::runStarted, this, &TFerrumForm::showStatusWindow);
-    connect(&FStatusSink, &TextStatusSink::lineAdded, FStatusForm, &TStatusForm::AddLine);
-    connect(&FStatusSink, &TextStatusSink::lastLineReplaced, FStatusForm, &TStatusForm::ReplaceLastLine);
-    connect(&FStatusSink, &TextStatusSink::rowStateChanged, FStatusForm, &TStatusForm::SetRowState);
-    connect(FStatusForm, &TStatusForm::stopRequested, this, &TFerrumForm::stopRun);
-    connect(FProgressForm, &TProgressForm::stopRequested, this, &TFerrumForm::stopRun);
-    connect(FRunner.get(), &WorkflowRunner::finished, this, &TFerrumForm::runFinished);
-    connect(&FDownloadWait, &QTimer::timeout, this, &TFerrumForm::startWaitingDownload);
-
-    connect(&FInteraction, &QueuedInteraction::questionAsked, this, [this](int id, int, const QString& caption, const QString& text) {
-        FInteraction.Answer(id, UserDialogs::askYesNo(runDialogParent(), caption, text));
-    });
-    connect(&FInteraction, &QueuedInteraction::messageShown, this, [this](int id, int kind, const QString& caption, const QString& text) {
-        const UserDialogs::Kind shown = kind == int(Interaction::Kind::Error)     ? UserDialogs::Kind::Error
-                                        : kind == int(Interaction::Kind::Warning) ? UserDialogs::Kind::Warning
-                                                                                  : UserDialogs::Kind::Information;
-        UserDialogs::message(runDialogParent(), shown, caption, text);
-        FInteraction.Answer(id, true);
-    });
-    connect(&FInteraction, &QueuedInteraction::fileToOpen, this, [](const QString& path) { DesktopOpener::openText(path); });
-}
-
-QWidget* TFerrumForm::runDialogParent()
-{
-    if (FProgressForm->isVisible())
-        return FProgressForm;
-    return FStatusForm->isVisible() ? static_cast<QWidget*>(FStatusForm) : static_cast<QWidget*>(this);
-}
-
 void TFerrumForm::showStatusWindow()
 {
     static constexpr int kShownColumns[] = { ColRowNumber, ColDepartmentMark, ColDepartment, ColLabelScale, ColAddress };
@@ -294,12 +264,11 @@ void TFerrumForm::showStatusWindow()
     for (size_t i = 0; i < widths.size(); ++i)
         widths[i] = FGrid->columnWidth(kShownColumns[i]);
     FStatusForm->ShowFor(FModel, widths);
-    FStatusRun = true;
 }
 
 void TFerrumForm::testNetwork()
 {
-    if (!FRunner->start(std::make_shared<NetworkTestWorkflow>(FDocument->snapshot(), FWorkDirectory)))
+    if (!FRuns->startStatusRun(std::make_shared<NetworkTestWorkflow>(FDocument->snapshot(), FWorkDirectory)))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 
@@ -310,33 +279,18 @@ void TFerrumForm::cycleTest()
 
 void TFerrumForm::downloadData()
 {
-    const DownloadOptionRules rules = DownloadOptionRules::ofInstallation(systemSettings(), FProgramFolder, FRunner->lastCapabilities().scaleKind);
+    const DownloadOptionRules rules = DownloadOptionRules::ofInstallation(systemSettings(), FProgramFolder, FRuns->lastCapabilities().scaleKind);
     const std::optional<DownloadChoice> choice = FDownloadDlg->execute(rules);
     if (!choice || (choice->clearAccount && !confirmClearAccount()))
         return;
-    FWaitingDownload = choice;
-    startWaitingDownload();
+    FRuns->queueDownload([this, chosen = *choice] {
+        return std::make_shared<DownloadWorkflow>(FDocument->snapshot(), chosen, ImageSettings::fromProcess());
+    });
 }
 
 bool TFerrumForm::confirmClearAccount()
 {
     return UserDialogs::askYesNo(this, baseCaption(), GetLangText("sClearAccountConfirm"));
-}
-
-void TFerrumForm::startWaitingDownload()
-{
-    if (!FWaitingDownload) {
-        FDownloadWait.stop();
-        return;
-    }
-    // The list as it is when the download really starts.
-    if (FRunner->isBusy()
-        || !FRunner->start(std::make_shared<DownloadWorkflow>(FDocument->snapshot(), *FWaitingDownload, ImageSettings::fromProcess()))) {
-        FDownloadWait.start();
-        return;
-    }
-    FDownloadWait.stop();
-    FWaitingDownload.reset();
 }
 
 void TFerrumForm::broadcastData()
@@ -346,36 +300,13 @@ void TFerrumForm::broadcastData()
         FBroadcastDlg->execute(BroadcastChoice::withFilesOfFirstSelectedRow(list), systemSettings().LanguageCode, FWorkDirectory);
     if (!choice || (choice->clearAccount && !confirmClearAccount()))
         return;
-    if (FRunner->isBusy()) {
+    if (!FRuns->startProgressRun(FBroadcastFactory(std::move(list), *choice, ImageSettings::fromProcess())))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
-        return;
-    }
-    FProgressModel.Show();
-    FProgressRun = FRunner->start(FBroadcastFactory(std::move(list), *choice, ImageSettings::fromProcess()));
-    if (!FProgressRun)
-        FProgressForm->hide();
-}
-
-void TFerrumForm::runFinished()
-{
-    if (FStatusRun) {
-        FStatusRun = false;
-        if (FStatusForm->isVisible())
-            FStatusForm->RunFinished();
-    }
-    if (!FProgressRun)
-        return;
-    FProgressRun = false;
-    // An error stays on the screen until the operator acknowledges it with OK.
-    if (FProgressModel.state() == ProgressModel::Running)
-        FProgressForm->hide();
 }
 
 void TFerrumForm::stopRun()
 {
-    FRunner->requestStop();
-    FWaitingDownload.reset();
-    FDownloadWait.stop();
+    FRuns->stop();
 }
 
 QString TFerrumForm::onlineText() const
@@ -727,7 +658,7 @@ void TFerrumForm::putFileIntoCell(GridPosition at, const QString& name)
 
 QString TFerrumForm::todaysLog() const
 {
-    return DayLog::fileName(FWorkDirectory, FStatusSink.now().date());
+    return DayLog::fileName(FWorkDirectory, FRuns->statusText().now().date());
 }
 
 void TFerrumForm::viewLogFile()
@@ -778,7 +709,7 @@ void TFerrumForm::closeEvent(QCloseEvent* event)
     saveColumnWidths();
     FMachines.SetTaskTimer(false);
     FOnlineIndicator->stop();
-    FRunner->requestStop();
+    FRuns->stop();
     FTray->hide();
     event->accept();
     QApplication::quit();

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "FerrumActions.h"
+#include "RunController.h"
 
 #include "app/StartupReport.h"
 #include "scalelist/GridCursor.h"
 #include "scalelist/ScaleListModel.h"
 #include "scalelist/TMachineList.h"
-#include "status/ProgressModel.h"
-#include "status/TextStatusSink.h"
 #include "transfer/DownloadChoice.h"
-#include "workflow/QueuedInteraction.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -48,10 +46,10 @@ struct ScaleListSnapshot;
 // toolbars, the status bar (column tips, the online indicator; a click opens the line status
 // view) and the tray icon. It creates the dialogs once and keeps them for the run.
 //
-// Scale workflows run on the WorkflowRunner's worker thread; what they report reaches the
-// transfer status window, the progress window and the message boxes through queued signals, so
-// this window never waits for a scale. Esc, closing the status window and Cancel in the progress
-// window ask the run to stop.
+// Scale workflows run through the RunController on the WorkflowRunner's worker thread; what they
+// report reaches the transfer status window, the progress window and the message boxes through
+// queued signals, so this window never waits for a scale. Esc, closing the status window and
+// Cancel in the progress window ask the run to stop.
 //
 // Start-up (the settings are loaded before it is made): skin, work directory, "bak" and "DB"
 // folders, the file list, the per-scale file switch, the scale list named by SYSTEM.CFG and then
@@ -95,10 +93,11 @@ public:
     TSetFunForm* setFunctionForm() const { return FSetFunForm; }
     void setBroadcastFactory(BroadcastFactory factory) { FBroadcastFactory = std::move(factory); }
     // A download chosen while another run was busy, waiting for it to end.
-    bool downloadWaiting() const { return FDownloadWait.isActive(); }
-    WorkflowRunner& runner() { return *FRunner; }
-    TextStatusSink& statusText() { return FStatusSink; }
-    ProgressModel& progress() { return FProgressModel; }
+    bool downloadWaiting() const { return FRuns->downloadWaiting(); }
+    RunController& runs() { return *FRuns; }
+    WorkflowRunner& runner() { return FRuns->runner(); }
+    TextStatusSink& statusText() { return FRuns->statusText(); }
+    ProgressModel& progress() { return FRuns->progress(); }
     OnlineIndicator& onlineIndicator() { return *FOnlineIndicator; }
     QString onlineText() const;
     QString programFolder() const { return FProgramFolder; }
@@ -145,14 +144,9 @@ protected:
 
 private:
     void createWidgets();
-    void connectRuns();
     void showStatusWindow();
-    // Where a question of a run is asked: the status window while it is shown.
-    QWidget* runDialogParent();
-    void startWaitingDownload();
     // "Clear account data" deletes the sales the scales hold: asked at every run that clears.
     bool confirmClearAccount();
-    void runFinished();
     void connectCommands();
     void applyVisibility();
     void loadStartupLists();
@@ -185,10 +179,7 @@ private:
     QString FWorkDirectory;
     ScaleListModel FModel;
     TMachineList FMachines;
-    TextStatusSink FStatusSink;
-    ProgressModel FProgressModel;
-    QueuedInteraction FInteraction;
-    std::unique_ptr<WorkflowRunner> FRunner;
+    std::unique_ptr<RunController> FRuns;
     std::unique_ptr<OnlineIndicator> FOnlineIndicator;
     std::unique_ptr<ScaleListDocument> FDocument;
     FerrumActions FActions;
@@ -211,10 +202,6 @@ private:
     TFrmImportPluSet* FImportDlg = nullptr;
     TSetFunForm* FSetFunForm = nullptr;
     BroadcastFactory FBroadcastFactory;
-    QTimer FDownloadWait;
-    std::optional<DownloadChoice> FWaitingDownload;
-    bool FProgressRun = false;
-    bool FStatusRun = false; // the run in progress shows the transfer status window
     bool FSkinsOn = false;
     bool FShown = false;
     bool FExiting = false;

@@ -526,7 +526,7 @@ void TSetFunForm::createSecurity(QWidget* group)
 void TSetFunForm::prepare(bool keepSameSetting)
 {
     FKeepSameSetting = keepSameSetting;
-    FRules = FunctionEditor::rules(systemSettings());
+    FRules = FunctionEditor::rules(systemSettings(), FLastScaleKind);
     applyRules();
     FTab->setTabText(0, GetLangText("sUserSet"));
     showPage(FunctionEditor::open(systemSettings()));

@@ -44,6 +44,8 @@ public:
     void OpenFunctionEditor(bool keepSameSetting);
     // Takes the page of SYSTEM.CFG without showing the window (OpenFunctionEditor does this first).
     void prepare(bool keepSameSetting);
+    // The kind of the scale read last ("LS", "LP", "LB"), for the controls that depend on it.
+    void setLastScaleKind(const QByteArray& kind) { FLastScaleKind = kind; }
 
     const FunctionPage& page() const { return FPage; }
     // The control bound to a key (a QCheckBox, QSpinBox, QComboBox or QLineEdit); nullptr for the
@@ -112,6 +114,7 @@ private:
     FunctionPage FPage;
     QList<Flow> FFlows;
     std::optional<FunctionPageRules> FRules;
+    QByteArray FLastScaleKind = "LS";
     bool FKeepSameSetting = true;
     bool FFilling = false; // controls are being set from the page
     QMap<QByteArray, QWidget*> FControls;

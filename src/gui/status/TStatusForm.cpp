@@ -147,6 +147,7 @@ void TStatusForm::ShowFor(const ScaleListModel& list, const std::array<int, 5>& 
     FGrid->verticalHeader()->setDefaultSectionSize(qMax(FGrid->fontMetrics().height() + 6, 20));
     FText->clear();
     FLineCount = 0;
+    FMirror.clear();
     if (FRunOver)
         FCancel->setText(FCancelText);
     FRunOver = false;
@@ -215,19 +216,73 @@ int TStatusForm::currentRow() const
 
 void TStatusForm::AddLine(const QString& text)
 {
-    FText->appendPlainText(text);
-    ++FLineCount;
+    apply(FMirror.addLine(text));
 }
 
 void TStatusForm::ReplaceLastLine(const QString& text)
 {
-    if (FLineCount == 0) {
-        AddLine(text);
-        return;
+    apply(FMirror.replaceLastLine(text));
+}
+
+void TStatusForm::AddScaleLine(int row, const QString& text)
+{
+    apply(FMirror.addScaleLine(row, text));
+}
+
+void TStatusForm::ReplaceLastScaleLine(int row, const QString& text)
+{
+    apply(FMirror.replaceLastScaleLine(row, text));
+}
+
+void TStatusForm::EndScale(int row)
+{
+    apply(FMirror.endScale(row));
+}
+
+void TStatusForm::apply(const RunText::Splices& splices)
+{
+    QScrollBar* scroll = FText->verticalScrollBar();
+    const bool atEnd = scroll->value() == scroll->maximum();
+    QTextDocument* document = FText->document();
+    for (const RunText::Splice& splice : splices) {
+        const int at = static_cast<int>(splice.at);
+        const int removed = static_cast<int>(splice.removed);
+        if (removed == 1 && splice.inserted.size() == 1) {
+            // A counter counting up in place: only the line's text changes.
+            QTextCursor cursor(document->findBlockByNumber(at));
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(splice.inserted.first());
+            continue;
+        }
+        if (removed > 0) {
+            QTextCursor cursor(document->findBlockByNumber(at));
+            if (at + removed < FLineCount) {
+                cursor.setPosition(document->findBlockByNumber(at + removed).position(), QTextCursor::KeepAnchor);
+            } else {
+                if (at > 0)
+                    cursor.setPosition(document->findBlockByNumber(at - 1).position() + document->findBlockByNumber(at - 1).length() - 1);
+                cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            }
+            cursor.removeSelectedText();
+            FLineCount -= removed;
+        }
+        if (splice.inserted.isEmpty())
+            continue;
+        const QString text = splice.inserted.join(QLatin1Char('\n'));
+        QTextCursor cursor(document);
+        if (FLineCount == 0) {
+            cursor.insertText(text);
+        } else if (at >= FLineCount) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QLatin1Char('\n') + text);
+        } else {
+            cursor.setPosition(document->findBlockByNumber(at).position());
+            cursor.insertText(text + QLatin1Char('\n'));
+        }
+        FLineCount += static_cast<int>(splice.inserted.size());
     }
-    QTextCursor cursor(FText->document()->lastBlock());
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    if (atEnd)
+        scroll->setValue(scroll->maximum());
 }
 
 QStringList TStatusForm::lines() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "status/RunText.h"
+
 #include <QWidget>
 #include <QTimer>
 
@@ -42,8 +44,14 @@ public:
     void RunFinished();
     bool runOver() const { return FRunOver; }
     QPushButton* cancelButton() const { return FCancel; }
+    // The text as the run's status keeps it (TextStatusSink's signals, applied in order): the
+    // run's own lines, every finished scale's block in row order, then the lines of the scales at
+    // work.
     void AddLine(const QString& text);
     void ReplaceLastLine(const QString& text);
+    void AddScaleLine(int row, const QString& text);
+    void ReplaceLastScaleLine(int row, const QString& text);
+    void EndScale(int row);
     QStringList lines() const;
     int animationFrame() const { return FFrame; }
     bool animating() const { return FAnimation.isActive(); }
@@ -62,6 +70,8 @@ protected:
 
 private:
     void animate();
+    // Brings the text pane up to date with the mirror's change.
+    void apply(const RunText::Splices& splices);
 
     QWidget* FMainWindow;
     QTableWidget* FGrid;
@@ -71,6 +81,7 @@ private:
     QTimer FAnimation;
     int FFrame = 0;
     int FLineCount = 0;
+    RunText FMirror; // the text the pane shows, kept to place each change
     bool FHidMainWindow = false;
     bool FRunOver = false;
     QString FCancelText;

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(settings.BroadcastDelay, 50);
         QCOMPARE(settings.Clear64KDelay, 4000);
         QCOMPARE(settings.FlashDataDelay, 8000);
-        QCOMPARE(settings.ScaleModel.get(), QByteArray("LS"));
+        QCOMPARE(settings.ParallelSessions, 8);
         QCOMPARE(settings.CertiStatus, QByteArray("0"));
         QCOMPARE(settings.MainCaption, QByteArray("TESSRA"));
         QCOMPARE(home.read(QStringLiteral("SYSTEM.CFG")),

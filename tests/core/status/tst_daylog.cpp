@@ -68,19 +68,18 @@ private slots:
             sink.setClock([&now] { return now; });
             sink.setWorkDirectory([folder] { return folder; });
             sink.BeginRun();
-            sink.AddLine(QStringLiteral("------"));
-            sink.AddLine(QStringLiteral("scale 1"));
-            sink.ShowCount(QStringLiteral("PLU"), 1, 2);
-            sink.ShowCount(QStringLiteral("PLU"), 2, 2);
-            sink.AddLine(QStringLiteral("OK!"));
-            if (byScale)
-                sink.EndScale(1, StatusSink::RowState::Done, true);
+            sink.AddLine(QStringLiteral("fonts made"));
+            sink.AddScaleLine(1, QStringLiteral("------"));
+            sink.AddScaleLine(1, QStringLiteral("scale 1"));
+            sink.ShowScaleCount(1, QStringLiteral("PLU"), 1, 2);
+            sink.ShowScaleCount(1, QStringLiteral("PLU"), 2, 2);
+            sink.AddScaleLine(1, QStringLiteral("OK!"));
+            sink.EndScale(1, StatusSink::RowState::Done, byScale);
             afterFirst();
-            sink.AddLine(QStringLiteral("------"));
-            sink.AddLine(QStringLiteral("scale 2"));
-            sink.AddLine(QStringLiteral("Communication error!"));
-            if (byScale)
-                sink.EndScale(2, StatusSink::RowState::Error, true);
+            sink.AddScaleLine(2, QStringLiteral("------"));
+            sink.AddScaleLine(2, QStringLiteral("scale 2"));
+            sink.AddScaleLine(2, QStringLiteral("Communication error!"));
+            sink.EndScale(2, StatusSink::RowState::Error, byScale);
             sink.AddRunFooter(QStringLiteral("Download time"));
             QVERIFY(sink.WriteDayLog());
         };
@@ -90,7 +89,7 @@ private slots:
         const QString byScaleLog = QDir(byScaleFolder).filePath(QStringLiteral("20261210.LOG"));
         TextStatusSink byScale;
         runOn(byScale, byScaleFolder, true,
-              [&] { QCOMPARE(readFile(byScaleLog), Mark + "------\r\nscale 1\r\nPLU(2/2)\r\nOK!\r\n"); });
+              [&] { QCOMPARE(readFile(byScaleLog), Mark + "fonts made\r\n------\r\nscale 1\r\nPLU(2/2)\r\nOK!\r\n"); });
         TextStatusSink whole;
         runOn(whole, wholeFolder, false, [&] { QVERIFY(!QFileInfo::exists(QDir(wholeFolder).filePath(QStringLiteral("20261210.LOG")))); });
         QCOMPARE(readFile(byScaleLog), readFile(QDir(wholeFolder).filePath(QStringLiteral("20261210.LOG"))));
@@ -102,9 +101,53 @@ private slots:
         QVERIFY(QDir().mkpath(testFolder));
         test.setWorkDirectory([testFolder] { return testFolder; });
         test.BeginRun();
-        test.AddLine(QStringLiteral("scale 1"));
+        test.AddScaleLine(1, QStringLiteral("scale 1"));
         test.EndScale(1, StatusSink::RowState::Done, false);
         QVERIFY(QDir(testFolder).isEmpty());
+    }
+
+    // Sessions add their scales' lines at the same time: the log gets the run's first lines, then
+    // each scale's block whole in the order the scales end, then the run's last lines; the text
+    // the window shows has the blocks in row order.
+    void scalesServedAtOnceLeaveWholeBlocks()
+    {
+        QTemporaryDir work;
+        TextStatusSink sink;
+        sink.setClock([] { return QDateTime(QDate(2026, 12, 10), QTime(9, 0, 0)); });
+        sink.setWorkDirectory([&work] { return work.path(); });
+        sink.BeginRun();
+        sink.AddLine(QStringLiteral("head"));
+        constexpr int Sessions = 6;
+        constexpr int Lines = 200;
+        std::vector<std::thread> sessions;
+        for (int row = 1; row <= Sessions; ++row) {
+            sessions.emplace_back([&sink, row] {
+                for (int i = 0; i < Lines; ++i) {
+                    sink.AddScaleLine(row, QStringLiteral("row %1 line %2").arg(row).arg(i));
+                    sink.ShowScaleCount(row, QStringLiteral("row %1 block").arg(row), i % 3 + 1, 3);
+                }
+                sink.EndScale(row, StatusSink::RowState::Done, true);
+            });
+        }
+        for (std::thread& session : sessions)
+            session.join();
+        sink.AddLine(QStringLiteral("tail"));
+        QVERIFY(sink.WriteDayLog());
+
+        const QStringList logged = QString::fromUtf8(readFile(DayLog::fileName(work.path(), QDate(2026, 12, 10))).mid(Mark.size()))
+                                       .split(QStringLiteral("\r\n"));
+        QStringList shown = sink.Lines();
+        QCOMPARE(logged.size(), shown.size() + 1);
+        QCOMPARE(logged.first(), QStringLiteral("head"));
+        QCOMPARE(logged.at(logged.size() - 2), QStringLiteral("tail"));
+        QCOMPARE(shown.first(), QStringLiteral("head"));
+        QCOMPARE(shown.last(), QStringLiteral("tail"));
+        for (int row = 1; row <= Sessions; ++row) {
+            const QStringList block = sink.scaleLines(row);
+            QCOMPARE(block.first(), QStringLiteral("row %1 line 0").arg(row));
+            QCOMPARE(logged.mid(logged.indexOf(block.first()), block.size()), block);
+            QCOMPARE(shown.mid(1 + (row - 1) * block.size(), block.size()), block);
+        }
     }
 
     void logOfAnOlderProgramBecomesUtf8_data()

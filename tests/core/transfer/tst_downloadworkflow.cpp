@@ -5,6 +5,7 @@
 
 #include "config/FileNames.h"
 #include "config/LanguageTable.h"
+#include "config/SystemSettings.h"
 #include "images/ImageFileWriter.h"
 #include "link/ScaleNumber.h"
 #include "transfer/DownloadWorkflow.h"
@@ -129,7 +130,7 @@ private slots:
     void aScaleWithoutMessagesGetsNoMessageImageOfAnother()
     {
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         harness.scales->scales[1002] = {};
@@ -137,7 +138,7 @@ private slots:
         list.Rows[0] = rowWithPlu("A", "1001", "withmsg.TXP");
         list.Rows[1] = rowWithPlu("B", "1002", "nomsg.TXP");
         DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
         QCOMPARE(harness.status.stateOf(2), 'O');
@@ -164,7 +165,7 @@ private slots:
         QFETCH(bool, deleted);
         QVERIFY(writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8)));
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         ScaleListSnapshot list;
@@ -192,7 +193,7 @@ private slots:
             }
         };
         DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
         QVERIFY(built.size() > 4 * 261);
@@ -216,13 +217,13 @@ private slots:
     void anImageFileThatCannotBeWrittenIsTold()
     {
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         ScaleListSnapshot list;
         list.Rows[0] = rowWithPlu("A", "1001", "withmsg.TXP");
         DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder + QStringLiteral("gone/")));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
         QCOMPARE(countOf(packetsFor(harness, 1001), 1), 2);
@@ -236,7 +237,7 @@ private slots:
     void aScaleThatStopsAnsweringEndsE()
     {
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         harness.scales->scales[1002] = {};
@@ -250,7 +251,7 @@ private slots:
         // No file of its own: the nearest row above gives it.
         list.Rows[1] = scaleRow("B", true, "LS", "1002");
         DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
         QCOMPARE(harness.status.stateOf(2), 'O');
@@ -269,14 +270,14 @@ private slots:
     void aPluFileThatCannotBeBuiltClearsNothing()
     {
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         QVERIFY(writeFile(FFolder + QStringLiteral("junk.PLU"), QByteArray(300, 'Z')));
         ScaleListSnapshot list;
         list.Rows[0] = rowWithPlu("A", "1001", "junk.PLU");
         DownloadWorkflow workflow(list, pluOnly(), englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
         const auto packets = packetsFor(harness, 1001);
@@ -292,7 +293,7 @@ private slots:
     void labelsGoOnlyToTheScalesWhoseRowsNameThem()
     {
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         for (const qint32 number : { 1001, 1002, 1003 })
             harness.scales->scales[number] = {};
@@ -308,7 +309,7 @@ private slots:
         choice.plu = false;
         choice.labelD0 = true;
         DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(harness.status.stateOf(row), 'O');
@@ -355,7 +356,7 @@ private slots:
         QFETCH(int, backgroundCommand);
         QFETCH(int, backgroundAddress);
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001].readData = scaleReply(noLimitLs, firmware);
         QVERIFY(writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8)));
@@ -367,7 +368,7 @@ private slots:
         choice.labelD0 = !d1;
         choice.labelD1 = d1;
         DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
         QCOMPARE(harness.capabilities.firmwareNumber, firmware);
@@ -383,7 +384,7 @@ private slots:
     void aLabelThatCannotBeBuiltClearsNothing()
     {
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         // 600 rows of background take more blocks than the label's area holds.
@@ -394,7 +395,7 @@ private slots:
         DownloadChoice choice;
         choice.labelD0 = true;
         DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
         const auto packets = packetsFor(harness, 1001);
@@ -408,12 +409,15 @@ private slots:
     {
         // Message 1 and second message 9.
         QVERIFY(writeFile(FFolder + QStringLiteral("two.TXP"), "1\tApple\t1\t123\t7\t1250\t4\t21\t0\t0\t0\t0\t0\t1\t9\t0\t64\t0\t0\r\n"));
+        // The PLU image of a run whose SYSTEM.CFG holds settingsFile, by a workflow made while the
+        // program's settings said remembered.
         const auto pluImage = [&](bool remembered, const QByteArray& settingsFile) {
             QFile::remove(FFolder + QStringLiteral("SYSTEM.CFG"));
             if (!settingsFile.isEmpty() && !writeFile(FFolder + QStringLiteral("SYSTEM.CFG"), settingsFile))
                 return QByteArray();
             WorkflowHarness harness;
-            harness.workDirectory = FFolder;
+            harness.settings = RunSettings::read(FFolder, systemSettings());
+            harness.settings.sessions = 1;
             harness.scales->acknowledgesWrites = true;
             harness.scales->scales[1001] = {};
             ScaleListSnapshot list;
@@ -421,22 +425,23 @@ private slots:
             ImageSettings settings = englishImageSettings(FFolder);
             settings.useMessage2 = remembered;
             DownloadWorkflow workflow(list, pluOnly(), settings);
-            WorkflowContext context = harness.context();
+            WorkflowContext& context = harness.context();
             return workflow.run(context) ? readFile(FFolder + QStringLiteral("PLU.USR")) : QByteArray();
         };
-        const QByteArray off = pluImage(false, {});
-        const QByteArray on = pluImage(true, {});
+        const QByteArray off = pluImage(false, "[Default]\r\nUse Message2=0\r\n");
+        const QByteArray on = pluImage(false, "[Default]\r\nUse Message2=1\r\n");
         QVERIFY(!off.isEmpty() && !on.isEmpty());
         QVERIFY(off != on);
         // The settings file as it is when the run starts wins over the value the program started with.
-        QCOMPARE(pluImage(false, "[Default]\r\nUse Message2=1\r\n"), on);
         QCOMPARE(pluImage(true, "[Default]\r\nUse Message2=0\r\n"), off);
+        QCOMPARE(pluImage(false, "[Default]\r\nUse Message2=1\r\n"), on);
+        QCOMPARE(pluImage(true, {}), off);
     }
 
     void singleByteFontsAreMadeAndSentToTheirAreas()
     {
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001].readData = scaleReply(true, 0);
         ScaleListSnapshot list;
@@ -447,7 +452,7 @@ private slots:
         ImageSettings settings = englishImageSettings(FFolder);
         settings.confirmMakeFont = false;
         DownloadWorkflow workflow(list, choice, settings);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
         QVERIFY(harness.interaction.questions.isEmpty());
@@ -499,7 +504,7 @@ private slots:
                 QVERIFY(writeFile(FFolder + QLatin1String(name), FontMarker));
         }
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         harness.interaction.answer = answer;
@@ -511,7 +516,7 @@ private slots:
         ImageSettings settings = englishImageSettings(FFolder);
         settings.confirmMakeFont = confirm;
         DownloadWorkflow workflow(list, choice, settings);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.interaction.questions, asked ? QStringList { GetLangText("saskrebuildfnt") } : QStringList());
         const auto font8x16 = withCommand(packetsFor(harness, 1001), 3);
@@ -536,7 +541,7 @@ private slots:
         QFETCH(bool, stopped);
         QFETCH(bool, folderMissing);
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         if (stopped)
@@ -546,7 +551,7 @@ private slots:
         DownloadChoice choice;
         choice.singleFont = true;
         DownloadWorkflow workflow(list, choice, englishImageSettings(folderMissing ? FFolder + QStringLiteral("gone/") : FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.scales->opensCount(), 0);
         QVERIFY(harness.scales->packetsCopy().isEmpty());
@@ -568,7 +573,7 @@ private slots:
         QVERIFY(writeFile(FFolder + QStringLiteral("LFZK.FNT"), FontMarker));
         QVERIFY(writeFile(FFolder + QStringLiteral("16H16.FNT"), FontMarker + FontMarker));
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001].readData = scaleReply(true, 0);
         ScaleListSnapshot list;
@@ -580,7 +585,7 @@ private slots:
         settings.fixedLfzk = fixed;
         settings.confirmMakeFont = false;
         DownloadWorkflow workflow(list, choice, settings);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
         const auto packets = packetsFor(harness, 1001);
@@ -614,7 +619,7 @@ private slots:
         QFETCH(QString, line);
         QVERIFY(QDir().mkpath(FFolder + QStringLiteral("folder.TXP")));
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         harness.scales->scales[1002] = {};
@@ -624,7 +629,7 @@ private slots:
         DownloadChoice choice = pluOnly();
         choice.units = true;
         DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
         QCOMPARE(harness.status.stateOf(2), 'O');
@@ -654,7 +659,7 @@ private slots:
         QVERIFY(writeFile(FFolder + QStringLiteral("LFZK.DAT"), QByteArray("\xB0\xA1\xB0\xA2")));
         QVERIFY(writeFile(FFolder + QStringLiteral("cn.TXP"), "1\t" + name + "\t1\t1001\t7\t101\t4\t21\t0\t0\t0\t0\t0\t0\t0\t0\t64\t0\t0\r\n"));
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         ScaleListSnapshot list;
@@ -663,7 +668,7 @@ private slots:
         settings.languageCode = "CHINESE";
         settings.area = "CHINA";
         DownloadWorkflow workflow(list, pluOnly(), settings);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'O');
         QCOMPARE(QFileInfo(FFolder + QStringLiteral("USER.FNT")).size() > 0, userFont);
@@ -696,7 +701,7 @@ private slots:
         if (existingLibrary != "<none>")
             QVERIFY(writeFile(FFolder + QStringLiteral("LFZK.FNT"), existingLibrary));
         WorkflowHarness harness;
-        harness.workDirectory = FFolder;
+        harness.settings.workDirectory = FFolder;
         harness.scales->acknowledgesWrites = true;
         harness.scales->scales[1001] = {};
         ScaleListSnapshot list;
@@ -707,7 +712,7 @@ private slots:
         settings.fixedLfzk = fixed;
         settings.confirmMakeFont = false;
         DownloadWorkflow workflow(list, choice, settings);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.scales->opensCount(), 0);
         QVERIFY(harness.scales->packetsCopy().isEmpty());

@@ -44,7 +44,7 @@ private slots:
         WorkflowHarness harness;
         CycleTestMonitor monitor;
         CycleTestWorkflow workflow(table, monitor, 1);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(monitor.statusText(), QStringLiteral("sScaleTableEmpty"));
         QVERIFY(harness.scales->packetsCopy().isEmpty());
@@ -81,7 +81,7 @@ private slots:
         QSignalSpy changed(&monitor, &CycleTestMonitor::slotChanged);
         QSignalSpy texts(&monitor, &CycleTestMonitor::statusTextChanged);
         CycleTestWorkflow workflow(CycleTestTable::fromList(list), monitor, 2);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(monitor.passes(), 2);
         QCOMPARE(changed.size(), 8);
@@ -110,7 +110,7 @@ private slots:
         list.Rows[1] = scaleRow("", false, "", "1002");
         CycleTestMonitor monitor;
         CycleTestWorkflow workflow(CycleTestTable::fromList(list), monitor);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(monitor.slotState(0), QChar(u'O'));
         QCOMPARE(monitor.slotState(1), QChar());

@@ -56,7 +56,7 @@ private slots:
         list.Rows[3] = scaleRow("NULL", false, "NULL", "NULL");
         list.Rows[4] = scaleRow("Fish", false, "LS-5", "12AB");
         NetworkTestWorkflow workflow(list, dir.path());
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
 
         QCOMPARE(harness.status.stateOf(1), 'O');
@@ -94,7 +94,7 @@ private slots:
         ScaleListSnapshot list;
         list.Rows[0] = scaleRow("A", false, "a", "1001");
         NetworkTestWorkflow workflow(list, dir.path());
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
         bool hasMark = false;
@@ -111,7 +111,7 @@ private slots:
         ScaleListSnapshot list;
         list.FileName = dir.filePath(QStringLiteral("gone/shop.L32"));
         NetworkTestWorkflow workflow(list, dir.path());
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         workflow.run(context);
         QVERIFY(harness.interaction.openedFiles.isEmpty());
         QCOMPARE(harness.interaction.messages.size(), 1);

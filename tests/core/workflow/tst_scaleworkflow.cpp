@@ -3,7 +3,6 @@
 #include "TestFiles.h"
 
 #include "config/LanguageTable.h"
-#include "config/SystemSettings.h"
 #include "link/LinkError.h"
 #include "link/ScalePacket.h"
 #include "workflow/ScaleWorkflow.h"
@@ -26,14 +25,14 @@ public:
     using ScaleWorkflow::ScaleWorkflow;
     QString name() const override { return QStringLiteral("probe"); }
 
-    std::function<StepResult(WorkflowContext&, const ScaleVisit&)> steps;
+    std::function<StepResult(SessionContext&, const ScaleVisit&)> steps;
     bool proceed = true;
     QList<QPair<int, RowState>> finished;
     std::function<void()> afterScale;
 
 protected:
     bool BeforeRun(WorkflowContext&) override { return proceed; }
-    StepResult ScaleSteps(WorkflowContext& context, const ScaleVisit& visit) override
+    StepResult ScaleSteps(SessionContext& context, const ScaleVisit& visit) override
     {
         if (steps)
             return steps(context, visit);
@@ -83,7 +82,7 @@ private slots:
         WorkflowHarness harness;
         harness.scales->scales[1001] = {};
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("Fruit", true, "LS-1", " 1001 ") } }), ScaleLoopOptions {});
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
 
         const QStringList expected { rule(), "sDeptmentFruit", "sLabelScaleLS-1", "sSerialNo1001", "", "sConnect...", "sDisconnect...", "sOK" };
@@ -130,7 +129,7 @@ private slots:
         WorkflowHarness harness;
         harness.scales->scales[1001] = { connects, reads, disconnects, {} };
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("D", true, "L", address.constData()) } }), ScaleLoopOptions {});
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QCOMPARE(workflow.run(context), mark == 'O');
         QCOMPARE(harness.status.stateOf(1), mark);
         QCOMPARE(harness.status.lines.last(), lastLine);
@@ -168,7 +167,7 @@ private slots:
         if (scale == QLatin1String("stopped"))
             harness.scales->onPacket = [&harness](const FakeScaleState::Packet&) { harness.stop.request(); };
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), ScaleLoopOptions {});
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         harness.stop.attach(harness.link.get());
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.stateOf(1), 'E');
@@ -206,7 +205,7 @@ private slots:
                                         { 4, scaleRow("NULL", true, "NULL", "null") },
                                         { 5, scaleRow("E", true, "e", "1005") } }),
                                options);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         workflow.run(context);
         QList<int> done;
         for (const auto& [row, state] : workflow.summary().Results) {
@@ -234,7 +233,7 @@ private slots:
                                         { 3, scaleRow("C", true, "c", "1003") },
                                         { 4, scaleRow("D", false, "d", "") } }),
                                ScaleLoopOptions {});
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         harness.stop.attach(harness.link.get());
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status, true), (QStringList { "1:D", "1:O", "2:D", "2:E" }));
@@ -257,7 +256,7 @@ private slots:
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") }, { 2, scaleRow("B", true, "b", "1002") } }),
                                ScaleLoopOptions {});
         workflow.afterScale = [&harness] { harness.stop.request(); };
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status, true), (QStringList { "1:D", "1:O" }));
         QVERIFY(workflow.summary().Stopped);
@@ -271,13 +270,13 @@ private slots:
         harness.scales->scales[1002] = {};
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") }, { 2, scaleRow("B", true, "b", "1002") } }),
                                ScaleLoopOptions {});
-        workflow.steps = [&harness](WorkflowContext&, const ScaleVisit&) {
+        workflow.steps = [&harness](SessionContext&, const ScaleVisit&) {
             harness.stop.request();
             return StepResult::success();
         };
         harness.stop.attach(harness.link.get());
         // The request aborts the link: the disconnect that follows fails at once.
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status, true), (QStringList { "1:D", "1:E" }));
         QCOMPARE(harness.status.lines.mid(harness.status.lines.size() - 2), (QStringList { "sDisconnect...sError", "sStoppedByUser" }));
@@ -291,7 +290,7 @@ private slots:
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), ScaleLoopOptions {});
         workflow.proceed = false;
         harness.stop.request();
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.lines, QStringList { "sStoppedByUser" });
         QVERIFY(workflow.summary().Stopped);
@@ -307,7 +306,7 @@ private slots:
         ScaleLoopOptions options;
         options.dayLog = false;
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), options);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         QCOMPARE(harness.status.endedScales, (QList<QPair<int, RowState>> { { 1, RowState::Done } }));
         QCOMPARE(harness.status.scaleLogWrites, 0);
@@ -323,13 +322,13 @@ private slots:
         harness.scales->scales[1002] = {};
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") }, { 2, scaleRow("B", true, "b", "1002") } }),
                                ScaleLoopOptions {});
-        workflow.steps = [](WorkflowContext& context, const ScaleVisit& visit) {
+        workflow.steps = [](SessionContext& context, const ScaleVisit& visit) {
             if (visit.Row == 2)
                 return StepResult::success();
             context.status.AddLine(QStringLiteral("sNoAssignPLUFile /work/gone.TXP"));
             return StepResult::refused();
         };
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status), (QStringList { "1:D", "1:E", "2:D", "2:O" }));
         const auto packets = harness.scales->packetsCopy();
@@ -342,7 +341,7 @@ private slots:
         QCOMPARE(harness.status.lines.at(at + 1), rule());
     }
 
-    void capabilityReadSetsTheScaleModel_data()
+    void capabilityReadTellsTheScaleReadLast_data()
     {
         QTest::addColumn<bool>("reads");
         QTest::addColumn<QByteArray>("model");
@@ -350,12 +349,11 @@ private slots:
         QTest::newRow("no-limit LP scale") << true << QByteArray("LP") << "Scale PLU Type: No Limit";
         QTest::newRow("read fails") << false << QByteArray("LS") << "sCommunicateError";
     }
-    void capabilityReadSetsTheScaleModel()
+    void capabilityReadTellsTheScaleReadLast()
     {
         QFETCH(bool, reads);
         QFETCH(QByteArray, model);
         QFETCH(QString, line);
-        systemSettings().ScaleModel.set("LS");
         WorkflowHarness harness;
         QByteArray reply(256, '\0');
         reply.replace(1, 6, "LB1.00");
@@ -364,13 +362,11 @@ private slots:
         ScaleLoopOptions options;
         options.readCapabilities = true;
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), options);
-        workflow.steps = [](WorkflowContext&, const ScaleVisit&) { return StepResult::success(); };
-        WorkflowContext context = harness.context();
+        workflow.steps = [](SessionContext&, const ScaleVisit&) { return StepResult::success(); };
+        WorkflowContext& context = harness.context();
         QCOMPARE(workflow.run(context), reads);
-        QCOMPARE(systemSettings().ScaleModel.get(), model);
         QVERIFY2(harness.status.lines.contains(line), qPrintable(harness.status.lines.join(QLatin1Char('|'))));
-        QCOMPARE(harness.capabilities.scaleKind, reads ? QByteArray("LP") : QByteArray("LS"));
-        systemSettings().ScaleModel.set("LS");
+        QCOMPARE(harness.capabilities.scaleKind, model);
     }
 
     void startTimeLinesOfTheTransfers()
@@ -381,7 +377,7 @@ private slots:
         options.startTimeLines = true;
         options.footerKey = "sLastDownloadData";
         ProbeWorkflow workflow(listOf({ { 3, scaleRow("A", true, "a", "7") } }), options);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(workflow.run(context));
         const QStringList lines = harness.status.lines;
         const qsizetype at = lines.indexOf(QStringLiteral("sSerialNo7"));
@@ -396,12 +392,12 @@ private slots:
         harness.scales->scales[1002] = {};
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") }, { 2, scaleRow("B", true, "b", "1002") } }),
                                ScaleLoopOptions {});
-        workflow.steps = [](WorkflowContext&, const ScaleVisit& visit) {
+        workflow.steps = [](SessionContext&, const ScaleVisit& visit) {
             if (visit.Row == 1)
                 throw std::runtime_error("PLU.TXP(12): bad price");
             return StepResult::success();
         };
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status), (QStringList { "1:D", "1:E", "2:D", "2:O" }));
         QVERIFY(harness.status.lines.contains(QStringLiteral("PLU.TXP(12): bad price")));
@@ -418,8 +414,8 @@ private slots:
         harness.scales->scales[1002] = {};
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") }, { 2, scaleRow("B", true, "b", "1002") } }),
                                ScaleLoopOptions {});
-        workflow.steps = [](WorkflowContext&, const ScaleVisit&) { return StepResult::fatal("sNoAssignPLUFile"); };
-        WorkflowContext context = harness.context();
+        workflow.steps = [](SessionContext&, const ScaleVisit&) { return StepResult::fatal("sNoAssignPLUFile"); };
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(marks(harness.status, true), (QStringList { "1:D", "1:E" }));
         QCOMPARE(harness.status.lines.last(), QStringLiteral("sNoAssignPLUFile"));
@@ -452,7 +448,7 @@ private slots:
                                         { 2, scaleRow("B", true, "b", selected1.constData()) },
                                         { 3, scaleRow("C", true, "c", selected2.constData()) } }),
                                ScaleLoopOptions {});
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         workflow.run(context);
         QCOMPARE(harness.scales->opensCount(), opens);
         if (selected1 == "1001")
@@ -465,7 +461,7 @@ private slots:
         WorkflowHarness harness;
         harness.link = std::make_unique<TPBusComm>(std::make_unique<FailingLine>());
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), ScaleLoopOptions {});
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.lines, QStringList { "sOpenPortError COM2: port busy" });
         QVERIFY(harness.status.rowStates.isEmpty());
@@ -479,7 +475,7 @@ private slots:
         ScaleLoopOptions options;
         options.warnWhenNothingTaken = true;
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", false, "a", "1001") } }), options);
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QCOMPARE(harness.status.lines, QStringList { "sCheckSelectionIpSn" });
         QCOMPARE(harness.interaction.messages, QStringList { "sCheckSelectionIpSn" });
@@ -491,7 +487,7 @@ private slots:
         harness.scales->scales[1001] = {};
         ProbeWorkflow workflow(listOf({ { 1, scaleRow("A", true, "a", "1001") } }), ScaleLoopOptions {});
         workflow.proceed = false;
-        WorkflowContext context = harness.context();
+        WorkflowContext& context = harness.context();
         QVERIFY(!workflow.run(context));
         QVERIFY(harness.scales->packetsCopy().isEmpty());
         QCOMPARE(harness.scales->opensCount(), 0);

@@ -42,7 +42,7 @@ public:
     QString name() const override { return QStringLiteral("read-once"); }
 
 protected:
-    StepResult ScaleSteps(WorkflowContext& context, const ScaleVisit&) override
+    StepResult ScaleSteps(SessionContext& context, const ScaleVisit&) override
     {
         context.link.clearDataBlock();
         return context.link.ReadBlock(0x0E, 3) ? StepResult::success() : StepResult::failure();
@@ -151,8 +151,19 @@ private slots:
         QCOMPARE(r.status.rowState(1), QChar(u'O'));
     }
 
+    void stopFromTheUserInterfaceThreadEndsTheRunAtOnce_data()
+    {
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<QString>("marks");
+        // One session waits for the first scale when the stop comes and never reaches the second;
+        // two wait for both scales at once, and the stop ends both waits.
+        QTest::newRow("one session") << 1 << "E-";
+        QTest::newRow("two sessions") << 2 << "EE";
+    }
     void stopFromTheUserInterfaceThreadEndsTheRunAtOnce()
     {
+        QFETCH(int, sessions);
+        QFETCH(QString, marks);
         // Two IP scales that take every packet and never answer, each packet waited for a minute:
         // a run that waited for them instead of ending its wait at the stop would not end in time.
         QVERIFY(IniFile(FHome.file("SYSTEM.CFG")).writeInteger("Comm", "Retry delay", 60000));
@@ -165,26 +176,35 @@ private slots:
         list.Rows[0] = scaleRow("A", true, "a", "127.0.35.2");
         list.Rows[1] = scaleRow("B", true, "b", "127.0.35.3");
         QSignalSpy finished(&r.runner, &WorkflowRunner::finished);
-        // The stop comes while the link waits for the answer to the first connect packet.
+        // The stop comes once every scale the run reaches at once is waited for.
+        QList<QUdpSocket*> waiting { &silent2, &silent3 };
+        waiting.resize(sessions);
         bool stopped = false;
-        QObject::connect(&silent2, &QUdpSocket::readyRead, this, [&] {
-            if (!stopped) {
-                stopped = true;
-                r.runner.requestStop();
-            }
-        });
-        QVERIFY(r.runner.start(std::make_shared<ReadOnceWorkflow>(list, ScaleLoopOptions {})));
+        for (QUdpSocket* silent : std::as_const(waiting)) {
+            QObject::connect(silent, &QUdpSocket::readyRead, this, [&] {
+                const bool all = std::all_of(waiting.cbegin(), waiting.cend(), [](QUdpSocket* s) { return s->hasPendingDatagrams(); });
+                if (all && !stopped) {
+                    stopped = true;
+                    r.runner.requestStop();
+                }
+            });
+        }
+        QVERIFY(r.runner.start(std::make_shared<ReadOnceWorkflow>(list, ScaleLoopOptions {}), sessions));
         QVERIFY(finished.wait(40000));
         QVERIFY(stopped);
-        QCOMPARE(r.status.rowState(1), QChar(u'E'));
-        QCOMPARE(r.status.rowState(2), QChar());
+        QString seen;
+        for (int row = 1; row <= 2; ++row)
+            seen += r.status.rowState(row).isNull() ? QChar(u'-') : r.status.rowState(row);
+        QCOMPARE(seen, marks);
         QVERIFY(r.runner.stopRequested());
-        // The connect went out once and was not repeated; the second scale got nothing.
-        int datagrams = 0;
-        for (; silent2.hasPendingDatagrams(); ++datagrams)
-            silent2.receiveDatagram();
-        QCOMPARE(datagrams, 1);
-        QVERIFY(!silent3.hasPendingDatagrams());
+        // Each connect went out once and was not repeated; a scale not reached got nothing.
+        QUdpSocket* const sockets[] = { &silent2, &silent3 };
+        for (int i = 0; i < 2; ++i) {
+            int datagrams = 0;
+            for (; sockets[i]->hasPendingDatagrams(); ++datagrams)
+                sockets[i]->receiveDatagram();
+            QCOMPARE(datagrams, marks.at(i) == QLatin1Char('E') ? 1 : 0);
+        }
     }
 
     void questionsAreAnsweredOnTheUserInterfaceThread()
