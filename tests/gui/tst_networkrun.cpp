@@ -15,6 +15,7 @@
 #include "workflow/WorkflowRunner.h"
 
 #include <QAction>
+#include <QFile>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +153,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
         QVERIFY(form.statusText().rowState(9).isNull());
         form.statusForm()->close();
+    }
+
+    // The account of a scale with 20 sales reaches salelist.txt; the scale is cleared, so a second
+    // upload leaves no sale in the file (it holds the records of its own run only).
+    void uploadAccountRunsFromTheMenu()
+    {
+        SimProcess scale({ QStringLiteral("--udp"), QStringLiteral("127.0.51.5:5001"), QStringLiteral("--serial-no"), QStringLiteral("5105"),
+                           QStringLiteral("--class"), QStringLiteral("nolimit"), QStringLiteral("--kind"), QStringLiteral("LS"),
+                           QStringLiteral("--make-sales"), QStringLiteral("20"), QStringLiteral("--seed"), QStringLiteral("7") });
+        QVERIFY(scale.start());
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        setList(form, { { 1, "127.0.51.5" } });
+        form.scaleList().setCell(1, ColSelectionMark, "Y");
+        const QString saleList = form.workDirectory() + QStringLiteral("salelist.txt");
+
+        for (const int expected : { 20, 0 }) {
+            form.actions().UploadAccount->trigger();
+            QVERIFY(form.runner().isBusy());
+            QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
+            QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+            QCOMPARE(form.statusText().Lines().filter(GetLangText("sLastUploadAccount")).size(), 1);
+            // The header line, then a line per sale; a run that read none may leave no file.
+            QFile file(saleList);
+            const qsizetype lines = file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+            QCOMPARE(qMax<qsizetype>(0, lines - 1), expected);
+            form.statusForm()->close();
+        }
     }
 
     void theCycleTestShowsWhichScalesAnswer()

@@ -136,6 +136,6 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, UpdateProgram, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice, UploadAccount,
+    return { Preferences, UpdateProgram, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice,
              UpdatePluAndUploadAccount, UploadParameter, SaleReport, OperatorReport, SaleDetail, UploadSecurityLog };
 }

@@ -40,6 +40,9 @@
 #include "config/TextRules.h"
 #include "config/WorkDirectory.h"
 #include "images/ImageSettings.h"
+#include "sales/SalesSettings.h"
+#include "sales/SalesWriter.h"
+#include "sales/UploadAccountWorkflow.h"
 #include "scalelist/FileCellRules.h"
 #include "scalelist/ScaleListDocument.h"
 #include "status/DayLog.h"
@@ -226,6 +229,7 @@ void TFerrumForm::connectCommands()
     connect(a.ViewLog, &QAction::triggered, this, &TFerrumForm::viewLog);
     connect(a.TestNetwork, &QAction::triggered, this, &TFerrumForm::testNetwork);
     connect(a.CycleTest, &QAction::triggered, this, &TFerrumForm::cycleTest);
+    connect(a.UploadAccount, &QAction::triggered, this, &TFerrumForm::uploadAccount);
     connect(a.DownloadData, &QAction::triggered, this, &TFerrumForm::downloadData);
     connect(a.BroadcastData, &QAction::triggered, this, &TFerrumForm::broadcastData);
     connect(a.BroadcastButton, &QAction::triggered, this, &TFerrumForm::broadcastData);
@@ -275,6 +279,16 @@ void TFerrumForm::testNetwork()
 void TFerrumForm::cycleTest()
 {
     FTestDlg->execute(FDocument->snapshot());
+}
+
+void TFerrumForm::uploadAccount()
+{
+    if (!FSalesWriter) {
+        const SalesSettings settings = SalesSettings::fromProcess();
+        FSalesWriter = std::make_unique<SalesWriter>(settings.databasePath(), settings.keepDays);
+    }
+    if (!FRuns->startStatusRun(std::make_shared<UploadAccountWorkflow>(FDocument->snapshot(), *FSalesWriter)))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 
 void TFerrumForm::downloadData()

@@ -22,6 +22,7 @@ class FerrumTray;
 class IniFile;
 class OnlineIndicator;
 class QLabel;
+class SalesWriter;
 class QSplitter;
 class ScaleFileList;
 class ScaleListDocument;
@@ -126,6 +127,9 @@ public:
     // Network.
     void testNetwork();
     void cycleTest();
+    // Reads the account of every selected scale into the sales database and the account files,
+    // then clears it, with the transfer status window shown.
+    void uploadAccount();
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();
@@ -179,6 +183,9 @@ private:
     QString FWorkDirectory;
     ScaleListModel FModel;
     TMachineList FMachines;
+    // The program's one writer of the sales database, made at the first upload; declared before
+    // the runs so that a run still busy at the end is stopped before its writer goes.
+    std::unique_ptr<SalesWriter> FSalesWriter;
     std::unique_ptr<RunController> FRuns;
     std::unique_ptr<OnlineIndicator> FOnlineIndicator;
     std::unique_ptr<ScaleListDocument> FDocument;
