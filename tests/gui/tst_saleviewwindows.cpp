@@ -77,6 +77,7 @@ private:
         auto form = std::make_unique<TFrmSaleDetailReport>(view, FHome.path());
         form->setPeriod(QDateTime(Day, QTime(0, 0)), QDateTime(Day, QTime(23, 59, 59)));
         form->query();
+        form->model()->waitForTotals();
         return form;
     }
 

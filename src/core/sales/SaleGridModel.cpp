@@ -26,7 +26,10 @@ SaleGridModel::SaleGridModel(std::shared_ptr<SaleReader> reader, QObject* parent
 {
 }
 
-SaleGridModel::~SaleGridModel() = default;
+SaleGridModel::~SaleGridModel()
+{
+    stopTotals();
+}
 
 void SaleGridModel::setQuery(const SaleQuery& query)
 {
@@ -47,13 +50,154 @@ void SaleGridModel::setGrouping(const QList<int>& columns)
     rebuild();
 }
 
+namespace {
+
+// The sums of several groups together.
+SaleSums added(const SaleSums& a, const SaleSums& b)
+{
+    SaleSums sum;
+    sum.count = a.count + b.count;
+    for (qsizetype i = 0; i < b.values.size(); ++i) {
+        const QVariant x = i < a.values.size() ? a.values.at(i) : QVariant();
+        const QVariant& y = b.values.at(i);
+        if (x.isNull())
+            sum.values << y;
+        else if (y.isNull())
+            sum.values << x;
+        else if (x.typeId() == QMetaType::LongLong && y.typeId() == QMetaType::LongLong)
+            sum.values << QVariant::fromValue<qint64>(x.toLongLong() + y.toLongLong());
+        else
+            sum.values << x.toDouble() + y.toDouble();
+    }
+    return sum;
+}
+
+} // namespace
+
 void SaleGridModel::rebuild()
 {
+    stopTotals();
     beginResetModel();
     FRecentPages.clear();
     FRoot = std::make_unique<Node>();
-    FRoot->sums = FReader->totals(FQuery.totals({}));
+    ++FGeneration;
+    FFetched = 0;
+    FExhausted = false;
+    FTotalsReady = false;
+    if (!FGrouping.isEmpty()) {
+        loadGroups(FRoot.get());
+        SaleSums sums;
+        for (const auto& group : FRoot->groups)
+            sums = added(sums, group->sums);
+        if (sums.values.isEmpty())
+            sums.values.resize(FQuery.summedColumns().size());
+        FRoot->sums = sums;
+        FTotalsReady = true;
+    } else {
+        // The first screen at once; the count and the sums behind it.
+        rowAt(FRoot.get(), 0);
+        const qsizetype first = FRoot->pages.value(0).size();
+        FFetched = first;
+        FExhausted = first < PageSize;
+        startTotals();
+    }
     endResetModel();
+}
+
+void SaleGridModel::startTotals()
+{
+    const int generation = FGeneration;
+    const QString path = FReader->path();
+    const SqlStatement statement = FQuery.totals({});
+    FTotalsWorker = std::thread([this, generation, path, statement] {
+        SaleSums sums;
+        try {
+            SaleReader reader(path, false);
+            {
+                std::lock_guard lock(FTotalsMutex);
+                FTotalsReader = &reader;
+            }
+            sums = reader.totals(statement);
+            std::lock_guard lock(FTotalsMutex);
+            FTotalsReader = nullptr;
+            FCountedTotals = std::make_pair(generation, sums);
+        } catch (const std::exception&) {
+            std::lock_guard lock(FTotalsMutex);
+            FTotalsReader = nullptr;
+            return; // stopped, or the database went away: the rows fetched stay
+        }
+        QMetaObject::invokeMethod(this, [this, generation] { takeTotals(generation); }, Qt::QueuedConnection);
+    });
+}
+
+void SaleGridModel::stopTotals()
+{
+    if (!FTotalsWorker.joinable())
+        return;
+    {
+        std::lock_guard lock(FTotalsMutex);
+        if (FTotalsReader)
+            FTotalsReader->interrupt();
+    }
+    FTotalsWorker.join();
+    std::lock_guard lock(FTotalsMutex);
+    FCountedTotals.reset();
+}
+
+void SaleGridModel::waitForTotals()
+{
+    if (FTotalsWorker.joinable())
+        FTotalsWorker.join();
+    takeTotals(FGeneration);
+}
+
+void SaleGridModel::takeTotals(int generation)
+{
+    std::optional<std::pair<int, SaleSums>> counted;
+    {
+        std::lock_guard lock(FTotalsMutex);
+        counted.swap(FCountedTotals);
+    }
+    if (!counted || counted->first != generation || generation != FGeneration || FTotalsReady)
+        return;
+    if (FTotalsWorker.joinable())
+        FTotalsWorker.join();
+    const qint64 count = counted->second.count;
+    if (count > FFetched) {
+        beginInsertRows({}, static_cast<int>(FFetched), static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max()) - 1));
+        FRoot->sums = counted->second;
+        FTotalsReady = true;
+        endInsertRows();
+    } else {
+        FRoot->sums = counted->second;
+        FTotalsReady = true;
+    }
+    emit totalsChanged();
+}
+
+bool SaleGridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && FGrouping.isEmpty() && !FTotalsReady && !FExhausted;
+}
+
+void SaleGridModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const qint64 before = FFetched;
+    qint64 known = before;
+    // The page after the last known row, read (and kept) the way a scrolled view reads it.
+    while (known < before + PageSize) {
+        if (!rowAt(FRoot.get(), known))
+            break;
+        ++known;
+    }
+    FExhausted = known < before + PageSize;
+    if (known == before)
+        return;
+    beginInsertRows({}, static_cast<int>(before), static_cast<int>(known - 1));
+    FFetched = known;
+    endInsertRows();
 }
 
 const SaleSums& SaleGridModel::totals() const
@@ -177,7 +321,8 @@ int SaleGridModel::rowCount(const QModelIndex& parent) const
         loadGroups(node);
         return static_cast<int>(node->groups.size());
     }
-    return static_cast<int>(std::min<qint64>(node->sums.count, std::numeric_limits<int>::max()));
+    const qint64 rows = node == FRoot.get() && !FTotalsReady ? FFetched : node->sums.count;
+    return static_cast<int>(std::min<qint64>(rows, std::numeric_limits<int>::max()));
 }
 
 int SaleGridModel::columnCount(const QModelIndex&) const
@@ -188,7 +333,7 @@ int SaleGridModel::columnCount(const QModelIndex&) const
 bool SaleGridModel::hasChildren(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return FRoot->sums.count > 0;
+        return rowCount() > 0;
     return isGroup(parent) && parent.column() == 0;
 }
 

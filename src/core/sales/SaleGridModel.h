@@ -6,11 +6,18 @@
 #include <QAbstractItemModel>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <vector>
 
 // The rows of a sale view for a tree or table view, read from the database a page at a time so a
 // month of sales opens at once and scrolling to its end holds only a few pages in memory.
+//
+// Without grouping the first page is read at once and more as the view asks (fetchMore); the
+// number of rows and the footer sums, which take a pass over every row, are counted on a thread
+// of their own with a connection of its own. When they arrive (totalsChanged) the model holds
+// every row. Grouped, the groups' query gives the sums and the model holds every group at once.
 //
 // Column 0 is the row indicator: the row's number from 1 within its group, or for a group row the
 // group's column caption and value. Column c + 1 shows column c of the view. With grouping
@@ -37,7 +44,11 @@ public:
     void setGrouping(const QList<int>& columns);
     const QList<int>& grouping() const { return FGrouping; }
 
+    // The footer sums: every row's once totalsReady(), else nothing yet.
     const SaleSums& totals() const;
+    bool totalsReady() const { return FTotalsReady; }
+    // Waits until the rows are counted and summed.
+    void waitForTotals();
     // The formatted sum of a view column over sums, empty when the view does not sum it.
     QString sumText(const SaleSums& sums, int viewColumn) const;
     bool isGroup(const QModelIndex& index) const;
@@ -56,11 +67,19 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    void totalsChanged();
 
 private:
     struct Node;
 
     void rebuild();
+    void startTotals();
+    void stopTotals();
+    void takeTotals(int generation);
     Node* nodeOf(const QModelIndex& parentIndex) const;
     void loadGroups(Node* node) const;
     const SaleRow* rowAt(Node* node, qint64 row) const;
@@ -70,4 +89,14 @@ private:
     QList<int> FGrouping;
     std::unique_ptr<Node> FRoot;
     mutable std::vector<std::pair<Node*, qint64>> FRecentPages; // least recently used first
+
+    // Ungrouped rows made known before the totals came, and whether the query has no more.
+    qint64 FFetched = 0;
+    bool FExhausted = false;
+    bool FTotalsReady = false;
+    int FGeneration = 0;
+    std::thread FTotalsWorker;
+    std::mutex FTotalsMutex;
+    SaleReader* FTotalsReader = nullptr; // the worker's, while it counts
+    std::optional<std::pair<int, SaleSums>> FCountedTotals;
 };

@@ -65,16 +65,29 @@ SaleSums sumsOf(SQLite::Statement& query, int first)
 
 struct SaleReader::Private {
     explicit Private(const QString& path)
-        : db(path.toStdString(), SQLite::OPEN_READONLY)
+        : path(path)
+        , db(path.toStdString(), SQLite::OPEN_READONLY)
     {
     }
+    QString path;
     SQLite::Database db;
 };
 
-SaleReader::SaleReader(const QString& databasePath)
+SaleReader::SaleReader(const QString& databasePath, bool prepare)
 {
-    SalesDatabase { databasePath };
+    if (prepare)
+        SalesDatabase { databasePath };
     d = std::make_unique<Private>(databasePath);
+}
+
+const QString& SaleReader::path() const
+{
+    return d->path;
+}
+
+void SaleReader::interrupt()
+{
+    sqlite3_interrupt(d->db.getHandle());
 }
 
 SaleReader::~SaleReader() = default;

@@ -28,8 +28,9 @@ struct SaleGroup {
 class SaleReader
 {
 public:
-    // Makes the database when missing (tables, indexes, units), then opens it to read.
-    explicit SaleReader(const QString& databasePath);
+    // Makes the database when missing (tables, indexes, units) unless told it is there, then opens
+    // it to read.
+    explicit SaleReader(const QString& databasePath, bool prepare = true);
     ~SaleReader();
     SaleReader(const SaleReader&) = delete;
     SaleReader& operator=(const SaleReader&) = delete;
@@ -40,6 +41,10 @@ public:
     bool forEachRow(const SqlStatement& statement, const std::function<bool(const SaleRow&)>& visit);
     SaleSums totals(const SqlStatement& statement);
     QList<SaleGroup> groups(const SqlStatement& statement);
+
+    const QString& path() const;
+    // Stops the statement running on another thread: it throws there. Thread-safe.
+    void interrupt();
 
 private:
     struct Private;

@@ -165,6 +165,7 @@ SaleGrid::SaleGrid(SaleGridModel* model, QWidget* parent)
         FModel->sort(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
     connect(header, &SaleGridHeader::filterBoxRequested, this, &SaleGrid::showFilterBox);
+    connect(model, &SaleGridModel::totalsChanged, this, &SaleGrid::refreshFooter);
     connect(FView->selectionModel(), &QItemSelectionModel::currentChanged, FView->viewport(), qOverload<>(&QWidget::update));
 
     FFooter->setHeaderHidden(true);
@@ -218,6 +219,11 @@ void SaleGrid::refresh()
     // A grouped grid shows the group's title in the first column: give it room.
     FView->setColumnWidth(0, FModel->grouping().isEmpty() ? 48 : 220);
 
+    refreshFooter();
+}
+
+void SaleGrid::refreshFooter()
+{
     FFooter->clear();
     FFooter->setColumnCount(FModel->columnCount());
     auto* sums = new QTreeWidgetItem(FFooter);
@@ -234,7 +240,7 @@ void SaleGrid::refresh()
     FNoData->setText(GridFilterTexts::text("scxGridNoDataInfoText"));
     FNoData->setParent(FView->viewport());
     FNoData->resize(FView->viewport()->size());
-    FNoData->setVisible(FModel->totals().count == 0);
+    FNoData->setVisible(FModel->rowCount() == 0);
 }
 
 void SaleGrid::syncFooterWidths()

@@ -76,6 +76,8 @@ public:
 private:
     void showFilterBox(int section, const QPoint& globalPos);
     void syncFooterWidths();
+    // The footer sums, once the model has them.
+    void refreshFooter();
 
     SaleGridModel* FModel;
     GroupByBox* FGroupBox;

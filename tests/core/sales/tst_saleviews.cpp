@@ -9,6 +9,7 @@
 #include "TempHome.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -165,6 +166,7 @@ void TestSaleViews::kestrelStatusAndWeighing()
     filter.weighing = SaleFilter::Weighing::All;
     SaleGridModel model(reader);
     model.setQuery(SaleQuery(SaleView::Kestrel, filter));
+    model.waitForTotals();
     const int status = saleView(SaleView::Kestrel).indexOf("Status") + 1;
     const QStringList expectedStatus { QStringLiteral("sAbnormal"), QStringLiteral("sNormal"), QStringLiteral("sAbnormal"), QStringLiteral("sNormal") };
     for (int row = 0; row < 4; ++row) {
@@ -193,6 +195,7 @@ void TestSaleViews::gstTotals()
     filter.scale = "192.168";
     SaleGridModel model(reader);
     model.setQuery(SaleQuery(SaleView::GstTotal, filter));
+    model.waitForTotals();
     QCOMPARE(model.rowCount(), 2);
     const SaleViewDefinition& view = saleView(SaleView::GstTotal);
     const auto cell = [&](int row, const char* field) { return model.index(row, view.indexOf(field) + 1).data().toString(); };
@@ -211,7 +214,9 @@ void TestSaleViews::groupedModel()
     insertSales(home.file(QStringLiteral("DB/TESSRA.db")), shopDay());
     auto reader = std::make_shared<SaleReader>(home.file(QStringLiteral("DB/TESSRA.db")));
     SaleGridModel model(reader);
+    QSignalSpy totalsArrived(&model, &SaleGridModel::totalsChanged);
     model.setQuery(SaleQuery(SaleView::Standard, day()));
+    QVERIFY(totalsArrived.wait());
     const SaleViewDefinition& view = saleView(SaleView::Standard);
     const int scale = view.indexOf("ScaleId");
     const int lfcode = view.indexOf("Lfcode");
@@ -269,6 +274,15 @@ void TestSaleViews::pagesThroughManyRows()
     SaleGridModel model(reader);
     model.setQuery(SaleQuery(SaleView::Standard, day()));
     const int lfcode = saleView(SaleView::Standard).indexOf("Lfcode") + 1;
+    // The first page at once, more as a view asks, every row once they are counted.
+    if (!model.totalsReady()) {
+        QCOMPARE(model.rowCount(), SaleGridModel::PageSize);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 2 * SaleGridModel::PageSize);
+    }
+    model.waitForTotals();
+    QVERIFY(!model.canFetchMore({}));
     QCOMPARE(model.rowCount(), rows.size());
     // In order from the start (each page read behind the one before), then jumps both ways.
     for (int row = 0; row < rows.size(); ++row)
