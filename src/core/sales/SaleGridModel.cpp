@@ -248,13 +248,15 @@ const SaleRow* SaleGridModel::rowAt(Node* node, qint64 row) const
         const bool seek = previous != node->pages.constEnd() && !previous->isEmpty() && FQuery.seeksByKey();
         const SqlStatement statement = seek ? FQuery.rows(node->within, PageSize, 0, &previous->constLast())
                                             : FQuery.rows(node->within, PageSize, page * PageSize);
-        found = node->pages.insert(page, FReader->rows(statement));
-        FRecentPages.emplace_back(node, page);
-        if (FRecentPages.size() > CachedPages) {
+        QList<SaleRow> rows = FReader->rows(statement);
+        // The least recently used page goes first: a removal moves the entries of its hash.
+        if (FRecentPages.size() >= CachedPages) {
             const auto [oldNode, oldPage] = FRecentPages.front();
             FRecentPages.erase(FRecentPages.begin());
             oldNode->pages.remove(oldPage);
         }
+        found = node->pages.insert(page, std::move(rows));
+        FRecentPages.emplace_back(node, page);
     } else {
         const auto recent = std::find(FRecentPages.begin(), FRecentPages.end(), std::make_pair(node, page));
         if (recent != FRecentPages.end())

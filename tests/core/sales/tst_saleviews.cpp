@@ -260,7 +260,8 @@ void TestSaleViews::groupedModel()
 void TestSaleViews::pagesThroughManyRows()
 {
     QList<SaleFixtureRow> rows;
-    for (int i = 0; i < 5 * SaleGridModel::PageSize + 7; ++i) {
+    // More pages than the model keeps, so scrolling on drops the oldest.
+    for (int i = 0; i < (SaleGridModel::CachedPages + 2) * SaleGridModel::PageSize + 7; ++i) {
         SaleFixtureRow row;
         row.scale = "192.168.0.2";
         row.lfcode = i;
