@@ -148,6 +148,7 @@ int main(int argc, char** argv)
     const int scaleColumn = query.definition().indexOf("ScaleId");
 
     std::vector<double> screenOurs;
+    std::vector<double> openOurs;
     std::vector<double> screenBare;
     std::vector<double> groupOurs;
     std::vector<double> groupBare;
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
             timer.start();
             SaleGridModel model(reader);
             model.setQuery(query);
+            openOurs.push_back(timer.nsecsElapsed() / 1e6);
             std::size_t characters = 0;
             for (int row = 0; row < kScreen && row < model.rowCount(); ++row)
                 for (int column = 0; column < model.columnCount(); ++column)
@@ -186,6 +188,7 @@ int main(int argc, char** argv)
     const double groupRef = median(groupBare);
     std::printf("first screen of the month (%d rows): %.3f ms, the bare indexed query %.3f ms: %.2fx (goal at most 1.2x)\n", kScreen, screen, screenRef,
                 screen / screenRef);
+    std::printf("  of which opening the model on the month (its first page of %d rows read): %.3f ms\n", SaleGridModel::PageSize, median(openOurs));
     std::printf("grouping the month by scale: %.1f ms, the same GROUP BY %.1f ms: %.2fx (goal at most 1.5x)\n", group, groupRef, group / groupRef);
 
     const long before = peakKb();

@@ -99,7 +99,15 @@ void SaleGridModel::rebuild()
         const qsizetype first = FRoot->pages.value(0).size();
         FFetched = first;
         FExhausted = first < PageSize;
-        startTotals();
+        // Counted once the first screen is shown, so the count does not hold it up.
+        const int generation = FGeneration;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == FGeneration && !FTotalsReady && !FTotalsWorker.joinable())
+                    startTotals();
+            },
+            Qt::QueuedConnection);
     }
     endResetModel();
 }
@@ -146,8 +154,11 @@ void SaleGridModel::stopTotals()
 
 void SaleGridModel::waitForTotals()
 {
-    if (FTotalsWorker.joinable())
-        FTotalsWorker.join();
+    if (FTotalsReady)
+        return;
+    if (!FTotalsWorker.joinable())
+        startTotals();
+    FTotalsWorker.join();
     takeTotals(FGeneration);
 }
 

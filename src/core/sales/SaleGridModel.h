@@ -29,8 +29,8 @@ class SaleGridModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    static constexpr int PageSize = 200;
-    static constexpr int CachedPages = 12;
+    static constexpr int PageSize = 64;
+    static constexpr int CachedPages = 32;
     static constexpr int GroupRole = Qt::UserRole + 1; // true on a group row
     static constexpr int ValueRole = Qt::UserRole + 2; // the stored value of a cell
 

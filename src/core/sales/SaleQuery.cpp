@@ -51,12 +51,12 @@ QByteArray SaleQuery::from() const
     return " from Sales as a left join WeighUnitTable as b on a.WeightUnit=b.UnitId";
 }
 
-void SaleQuery::where(SqlStatement& statement, const QList<GroupValue>& within) const
+void SaleQuery::where(SqlStatement& statement, const QList<GroupValue>& within, const QVariant* from, const QVariant* to) const
 {
     const bool master = FDefinition->master;
     const QByteArray prefix = master ? QByteArray() : QByteArray("a.");
     statement.text += " where " + prefix + "Saletime>=? and " + prefix + "Saletime<=?";
-    statement.values << databaseTime(FFilter.from) << databaseTime(FFilter.to);
+    statement.values << (from ? *from : QVariant(databaseTime(FFilter.from))) << (to ? *to : QVariant(databaseTime(FFilter.to)));
     if (FDefinition->view == SaleView::Kestrel) {
         if (FFilter.weighing == SaleFilter::Weighing::ErrorWeight)
             statement.text += " and (a.PackWeight=0 or a.Weight>a.PackWeight+a.ErrorWeight or a.Weight<a.PackWeight-a.ErrorWeight)";
@@ -136,13 +136,19 @@ SqlStatement SaleQuery::rows(const QList<GroupValue>& within, qint64 limit, qint
     for (qsizetype i = 0; i < FDefinition->columns.size(); ++i)
         statement.text += (i ? "," : "") + FDefinition->columns.at(i).sql;
     statement.text += from();
-    where(statement, within);
     const QByteArray prefix = FDefinition->master ? QByteArray() : QByteArray("a.");
     const int timeColumn = FDefinition->indexOf("Saletime");
     const int idColumn = FDefinition->indexOf("ID");
     if (after && seeksByKey() && after->size() == FDefinition->columns.size() && !after->at(timeColumn).isNull()) {
-        statement.text += " and (" + prefix + "Saletime," + prefix + "ID)" + (FDescending ? "<" : ">") + "(?,?)";
-        statement.values << after->at(timeColumn) << after->at(idColumn);
+        // The row's sale time becomes the end the index starts from; of the rows sold in that
+        // second only those after the row's ID are taken.
+        const QVariant& time = after->at(timeColumn);
+        where(statement, within, FDescending ? nullptr : &time, FDescending ? &time : nullptr);
+        const char* beyond = FDescending ? "<" : ">";
+        statement.text += " and (" + prefix + "Saletime" + beyond + "? or " + prefix + "ID" + beyond + "?)";
+        statement.values << time << after->at(idColumn);
+    } else {
+        where(statement, within);
     }
     const QByteArray direction = FDescending ? " desc" : "";
     const QByteArray first = FOrderColumn >= 0 ? FDefinition->columns.at(FOrderColumn).sql : prefix + "Saletime";

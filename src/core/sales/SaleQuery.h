@@ -80,7 +80,8 @@ public:
 
 private:
     QByteArray from() const;
-    void where(SqlStatement& statement, const QList<GroupValue>& within) const;
+    // from and to replace the period's ends when given (a page that starts behind a row).
+    void where(SqlStatement& statement, const QList<GroupValue>& within, const QVariant* from = nullptr, const QVariant* to = nullptr) const;
     QByteArray sums() const;
 
     const SaleViewDefinition* FDefinition;

@@ -291,6 +291,12 @@ void TestSaleViews::pagesThroughManyRows()
     QVERIFY(model.cachedRows() <= SaleGridModel::CachedPages * SaleGridModel::PageSize);
     for (int row : { 3, int(rows.size()) - 1, SaleGridModel::PageSize * 2 + 1, 0 })
         QCOMPARE(model.index(row, lfcode).data().toInt(), row);
+    // Latest first: the pages are read behind each other the other way.
+    model.sort(0, Qt::DescendingOrder);
+    model.waitForTotals();
+    const int last = int(rows.size()) - 1;
+    for (int row = 0; row < rows.size(); ++row)
+        QCOMPARE(model.index(row, lfcode).data().toInt(), last - row);
 }
 
 void TestSaleViews::columnChoicePerView()
