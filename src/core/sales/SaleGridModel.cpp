@@ -383,6 +383,8 @@ QVariant SaleGridModel::data(const QModelIndex& index, int role) const
             font.setBold(true);
             return font;
         }
+        if (role == Qt::TextAlignmentRole && viewColumn >= 0)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != ValueRole)
             return {};
         const int groupColumn = FGrouping.at(holder->level);

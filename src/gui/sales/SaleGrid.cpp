@@ -216,7 +216,15 @@ void SaleGrid::refresh()
     for (int column : FModel->grouping())
         captions << view.caption(view.columns.at(column));
     FGroupBox->setColumns(FModel->grouping(), captions);
-    // A grouped grid shows the group's title in the first column: give it room.
+    // Columns as wide as the rows on the screen need, once; a grouped grid shows the group's
+    // title in the first column.
+    if (!FSized && FModel->rowCount() > 0) {
+        FSized = true;
+        for (int column = 1; column < FModel->columnCount(); ++column) {
+            FView->resizeColumnToContents(column);
+            FView->setColumnWidth(column, FView->columnWidth(column) + 8);
+        }
+    }
     FView->setColumnWidth(0, FModel->grouping().isEmpty() ? 48 : 220);
 
     refreshFooter();

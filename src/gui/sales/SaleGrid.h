@@ -84,4 +84,5 @@ private:
     QTreeView* FView;
     QTreeWidget* FFooter;
     QLabel* FNoData;
+    bool FSized = false;
 };
