@@ -14,6 +14,7 @@
 
 #include <xlsxwriter.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 // One line after another of the export: the header, group lines, rows and the footer.
@@ -238,10 +239,11 @@ private:
 class WorkbookSink : public Sink
 {
 public:
-    WorkbookSink(const QString& path, QList<SaleColumn> columns, int groupLevels)
+    WorkbookSink(const QString& path, QList<SaleColumn> columns, int groupLevels, qint64 sheetRows)
         : FPath(path)
         , FColumns(std::move(columns))
         , FGroupLevels(groupLevels)
+        , FSheetRows(sheetRows)
     {
         QTemporaryFile reserve(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
         reserve.setAutoRemove(false);
@@ -275,6 +277,7 @@ public:
 
     void header(const QStringList& captions) override
     {
+        FCaptions = captions;
         worksheet_set_column(FSheet, 0, 0, FGroupLevels > 0 ? 28 : 6, nullptr);
         for (qsizetype i = 0; i < captions.size(); ++i) {
             const double width = std::max<double>(captions.at(i).size() + 2, widthFor(FColumns.at(i).format));
@@ -285,6 +288,7 @@ public:
     }
     void group(int level, const QString& title, const QList<QVariant>& sums, const QStringList&) override
     {
+        nextLine();
         outline(level);
         text(0, title, FBold);
         writeSums(sums);
@@ -292,6 +296,7 @@ public:
     }
     void row(int level, const SaleRow& values, const QStringList& texts) override
     {
+        nextLine();
         outline(level);
         for (qsizetype i = 0; i < values.size(); ++i)
             cell(static_cast<lxw_col_t>(i + 1), values.at(i), texts.at(i), FColumns.at(i).format, FCellFormats.at(i));
@@ -299,6 +304,7 @@ public:
     }
     void footer(const QList<QVariant>& sums, const QStringList&) override
     {
+        nextLine();
         writeSums(sums);
         ++FRow;
     }
@@ -306,13 +312,16 @@ public:
     {
         const lxw_error closed = workbook_close(FBook);
         FBook = nullptr;
-        if (closed != LXW_NO_ERROR) {
-            *error = QString::fromUtf8(lxw_strerror(closed));
+        const lxw_error failed = closed != LXW_NO_ERROR ? closed : FWriteError;
+        if (failed != LXW_NO_ERROR) {
+            *error = QString::fromUtf8(lxw_strerror(failed));
             return false;
         }
-        QFile::remove(FPath);
-        if (!QFile::rename(FTemporary, FPath)) {
-            *error = QStringLiteral("cannot replace the file");
+        // Replaces the file in one step, so it is never missing.
+        std::error_code renamed;
+        std::filesystem::rename(FTemporary.toStdString(), FPath.toStdString(), renamed);
+        if (renamed) {
+            *error = QString::fromStdString(renamed.message());
             return false;
         }
         FTemporary.clear();
@@ -362,6 +371,28 @@ private:
         return f;
     }
 
+    // A sheet holds at most FSheetRows lines; the rows go on on a new sheet under the header.
+    void nextLine()
+    {
+        if (FRow < FSheetRows)
+            return;
+        ++FSheetCount;
+        FSheet = workbook_add_worksheet(FBook, QStringLiteral("Sales %1").arg(FSheetCount).toUtf8().constData());
+        if (!FSheet) {
+            FWriteError = LXW_ERROR_MEMORY_MALLOC_FAILED;
+            return;
+        }
+        FRow = 0;
+        worksheet_freeze_panes(FSheet, 1, 0);
+        header(FCaptions);
+    }
+
+    void keep(lxw_error result)
+    {
+        if (FWriteError == LXW_NO_ERROR && result != LXW_NO_ERROR)
+            FWriteError = result;
+    }
+
     void outline(int level)
     {
         if (level <= 0)
@@ -374,7 +405,7 @@ private:
     void text(lxw_col_t column, const QString& value, lxw_format* format)
     {
         if (!value.isEmpty())
-            worksheet_write_string(FSheet, FRow, column, value.toUtf8().constData(), format);
+            keep(worksheet_write_string(FSheet, FRow, column, value.toUtf8().constData(), format));
     }
 
     void cell(lxw_col_t column, const QVariant& value, const QString& shown, CellFormat format, lxw_format* numberFormat)
@@ -386,13 +417,13 @@ private:
             if (time.isValid()) {
                 lxw_datetime when { time.date().year(), time.date().month(), time.date().day(), time.time().hour(), time.time().minute(),
                                     static_cast<double>(time.time().second()) };
-                worksheet_write_datetime(FSheet, FRow, column, &when, numberFormat);
+                keep(worksheet_write_datetime(FSheet, FRow, column, &when, numberFormat));
                 return;
             }
         }
         const int type = value.typeId();
         if (format != CellFormat::Status && (type == QMetaType::Double || type == QMetaType::LongLong)) {
-            worksheet_write_number(FSheet, FRow, column, value.toDouble(), numberFormat);
+            keep(worksheet_write_number(FSheet, FRow, column, value.toDouble(), numberFormat));
             return;
         }
         text(column, shown, nullptr);
@@ -402,7 +433,7 @@ private:
     {
         for (qsizetype i = 0; i < sums.size() && i < FColumns.size(); ++i)
             if (sums.at(i).isValid())
-                worksheet_write_number(FSheet, FRow, static_cast<lxw_col_t>(i + 1), sums.at(i).toDouble(), FSumFormats.at(i));
+                keep(worksheet_write_number(FSheet, FRow, static_cast<lxw_col_t>(i + 1), sums.at(i).toDouble(), FSumFormats.at(i)));
     }
 
     QString FPath;
@@ -415,6 +446,10 @@ private:
     QList<lxw_format*> FCellFormats;
     QList<lxw_format*> FSumFormats;
     lxw_row_t FRow = 0;
+    qint64 FSheetRows;
+    int FSheetCount = 1;
+    QStringList FCaptions;
+    lxw_error FWriteError = LXW_NO_ERROR;
 };
 
 } // namespace
@@ -514,7 +549,7 @@ SaleExport::Result SaleExport::write(const QString& path, Format format, const s
             }
             switch (format) {
             case Format::Spreadsheet:
-                return std::make_unique<WorkbookSink>(path, columns, static_cast<int>(FGrouping.size()));
+                return std::make_unique<WorkbookSink>(path, columns, static_cast<int>(FGrouping.size()), FSheetRows);
             case Format::Html:
                 return std::make_unique<HtmlSink>(path, view.windowCaption());
             case Format::Xml:

@@ -31,6 +31,11 @@ public:
     // is always written.
     SaleExport(SaleReader& reader, SaleQuery query, QList<int> grouping, QList<bool> visible);
 
+    // A workbook sheet holds at most this many lines (a spreadsheet's limit); more rows go on on
+    // further sheets, each under the header.
+    static constexpr qint64 SheetRows = 1048576;
+    void setSheetRows(qint64 rows) { FSheetRows = rows; }
+
     // The form a file name's extension asks for: .xlsx (and .xls), .htm/.html, .xml, .txt.
     static std::optional<Format> formatFor(const QString& path);
 
@@ -51,4 +56,5 @@ private:
     SaleQuery FQuery;
     QList<int> FGrouping;
     QList<int> FColumns; // the view columns written, in order
+    qint64 FSheetRows = SheetRows;
 };

@@ -82,6 +82,7 @@ private slots:
     void textExports();
     void cancelledExportLeavesNothing();
     void workbookOpensInSpreadsheet();
+    void workbookGoesOnOnFurtherSheets();
 };
 
 void TestSaleViews::detailFilter_data()
@@ -446,6 +447,30 @@ void TestSaleViews::workbookOpensInSpreadsheet()
     }
     expected << QStringLiteral(",,4,,,,,7.400,18.50,,,,8,");
     QCOMPARE(csv, expected);
+}
+
+void TestSaleViews::workbookGoesOnOnFurtherSheets()
+{
+    TempHome home;
+    insertSales(home.file(QStringLiteral("DB/TESSRA.db")), shopDay());
+    SaleReader reader(home.file(QStringLiteral("DB/TESSRA.db")));
+    SaleExport exporter(reader, SaleQuery(SaleView::Standard, day()), {}, {});
+    exporter.setSheetRows(3);
+    const QString book = home.file(QStringLiteral("sales.xlsx"));
+    const SaleExport::Result result = exporter.write(book, SaleExport::Format::Spreadsheet);
+    QVERIFY2(result.written, qPrintable(result.error));
+    QCOMPARE(result.rows, 4);
+    // The rows per sheet, read from the workbook's parts: a header and two rows, the same, then
+    // the header and the footer.
+    QProcess rows;
+    rows.start(QStringLiteral("python3"), { QStringLiteral("-c"),
+                                            QStringLiteral("import re,sys,zipfile\n"
+                                                           "z=zipfile.ZipFile(sys.argv[1])\n"
+                                                           "n=sorted(x for x in z.namelist() if x.startswith('xl/worksheets/sheet'))\n"
+                                                           "print(' '.join(str(len(re.findall(r'<row ', z.read(x).decode()))) for x in n))"),
+                                            book });
+    QVERIFY(rows.waitForFinished(60000));
+    QCOMPARE(QString::fromLatin1(rows.readAllStandardOutput()).trimmed(), QStringLiteral("3 3 2"));
 }
 
 QTEST_GUILESS_MAIN(TestSaleViews)
