@@ -15,6 +15,7 @@
 #include "InitCommand.h"
 #include "LangCommand.h"
 #include "PingCommand.h"
+#include "SalesCommands.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
 #include "UploadAccountCommand.h"
@@ -58,6 +59,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
     commands.push_back(std::make_unique<DepartmentsCommand>());
+    commands.push_back(std::make_unique<SalesCommand>());
+    commands.push_back(std::make_unique<SaleReportCommand>());
     commands.push_back(std::make_unique<DemoCommand>());
     return commands;
 }

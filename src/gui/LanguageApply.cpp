@@ -1,5 +1,7 @@
 #include "LanguageApply.h"
 
+#include "sales/GridFilterTexts.h"
+
 #include "config/CodePage.h"
 #include "config/FileNames.h"
 #include "config/FormFont.h"
@@ -215,7 +217,7 @@ void ApplyLanguageAll()
 
 void ApplyGridFilterTexts()
 {
-    // Grids with a filter box register their filter texts (the grid filter keys) here once they exist.
+    GridFilterTexts::applyLanguage();
 }
 
 void ApplyFormFont(QWidget* form, int size, const IniFile& settings)

@@ -52,6 +52,10 @@
 #include "workflow/NetworkTestWorkflow.h"
 #include "workflow/OnlineIndicator.h"
 #include "workflow/WorkflowRunner.h"
+#include "sales/SaleViews.h"
+#include "sales/SaleReportPanel.h"
+#include "sales/TFrmSaleDetailReport.h"
+#include "sales/TFrmWeightCalibrationRemindSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +69,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QVBoxLayout>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -163,7 +168,15 @@ void TFerrumForm::createWidgets()
     FSplitter->setStretchFactor(0, 1);
     FSplitter->setStretchFactor(1, 0);
     FSplitter->setChildrenCollapsible(false);
-    setCentralWidget(FSplitter);
+    // The sale report's selection panel sits in front of the scale list while it is asked for.
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    FSaleReportPanel = new SaleReportPanel(central);
+    centralLayout->addWidget(FSaleReportPanel);
+    centralLayout->addWidget(FSplitter, 1);
+    setCentralWidget(central);
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -238,6 +251,8 @@ void TFerrumForm::connectCommands()
     connect(a.PluManager, &QAction::triggered, this, &TFerrumForm::startPluManager);
     connect(a.NIManager, &QAction::triggered, this, &TFerrumForm::startNIManager);
     connect(a.About, &QAction::triggered, this, &TFerrumForm::about);
+    connect(a.SaleDetail, &QAction::triggered, this, &TFerrumForm::openSaleDetail);
+    connect(a.SaleReport, &QAction::triggered, this, &TFerrumForm::saleReport);
     connect(a.ViewLfzkCode, &QAction::triggered, this, [this] { LfzkPrint::viewCode(this, baseCaption()); });
     connect(a.PrintLfzk, &QAction::triggered, this, [this] { LfzkPrint::printWithDialog(this, FActions.PrintLfzk); });
 
@@ -422,6 +437,8 @@ void TFerrumForm::firstShow()
     FGrid->setFocus();
     FGrid->setPosition({ 1, ColDepartmentMark });
     currentCellChanged(1, ColDepartmentMark);
+    if (GetConfig().isCalibrationRemind)
+        QTimer::singleShot(0, this, [this] { TFrmWeightCalibrationRemindSet::remindIfDue(FProgramFolder, this); });
     if (!FReport.isEmpty()) {
         const QStringList notes = FReport.notes();
         FTip->setText(notes.first());
@@ -430,6 +447,20 @@ void TFerrumForm::firstShow()
             UserDialogs::notify(this, UserDialogs::Kind::Warning, GetLangText("sStartupProblems"), notes.join(QStringLiteral("\n\n")));
         });
     }
+}
+
+void TFerrumForm::openSaleDetail()
+{
+    TFrmSaleDetailReport::open(detailViewFor(GetConfig().CompanyID), FProgramFolder, this);
+}
+
+void TFerrumForm::saleReport()
+{
+    if (GetConfig().CompanyID == "SINGAPORE") {
+        TFrmSaleDetailReport::open(SaleView::GstTotal, FProgramFolder, this);
+        return;
+    }
+    FSaleReportPanel->start(FProgramFolder, FWorkDirectory);
 }
 
 void TFerrumForm::applyInterfaceFont()

@@ -57,6 +57,8 @@ struct ScaleListSnapshot;
 // the one named on the command line, and which commands the installation shows. When first
 // shown it translates every window, sizes the grid from its font and the stored column widths,
 // applies the interface font and tells what could not be read at start-up.
+class SaleReportPanel;
+
 class TFerrumForm : public QMainWindow
 {
     Q_OBJECT
@@ -75,6 +77,7 @@ public:
 
     ScaleListGrid* grid() const { return FGrid; }
     ScaleFileList* fileList() const { return FFileList; }
+    SaleReportPanel* saleReportPanel() const { return FSaleReportPanel; }
     ScaleListModel& scaleList() { return FModel; }
     TMachineList& machines() { return FMachines; }
     ScaleListDocument& document() { return *FDocument; }
@@ -174,6 +177,9 @@ private:
     void exitNow();
     void about();
     void showNotAvailable();
+    // "Sales detail inquiry" and "Sale report": the view or the report the customer setting asks for.
+    void openSaleDetail();
+    void saleReport();
     QString todaysLog() const;
 
     Options FOptions;
@@ -193,6 +199,7 @@ private:
     ScaleListGrid* FGrid = nullptr;
     ScaleFileList* FFileList = nullptr;
     QSplitter* FSplitter = nullptr;
+    SaleReportPanel* FSaleReportPanel = nullptr;
     QLabel* FTip = nullptr;
     QLabel* FOnline = nullptr;
     FerrumTray* FTray = nullptr;

@@ -12,6 +12,8 @@
 #include "common/UserDialogs.h"
 #include "function/TFrmOtherBarCodeSet.h"
 #include "function/TSetFunForm.h"
+#include "sales/SaleGrid.h"
+#include "sales/TFrmSaleDetailReport.h"
 #include "link/TCommDlg.h"
 #include "link/TTestDlg.h"
 #include "scalelist/ScaleListGrid.h"
@@ -26,6 +28,8 @@
 #include "config/LanguageTable.h"
 #include "config/ProgramFolder.h"
 #include "config/SystemSettings.h"
+#include "sales/SaleGridModel.h"
+#include "sales/SalesDatabase.h"
 #include "function/BarcodeSetFile.h"
 #include "link/SerialPortChoices.h"
 #include "scalelist/ScaleListDocument.h"
@@ -33,7 +37,11 @@
 #include "transfer/BroadcastChoice.h"
 #include "workflow/WorkflowRunner.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <QAction>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -95,6 +103,77 @@ bool save(QWidget* window, const QString& path)
     }
     std::printf("wrote %s (%dx%d)\n", qPrintable(path), picture.width(), picture.height());
     return true;
+}
+
+// A day of a small shop in DB/TESSRA.db: sales of three scales, and tickets with GST.
+void writeShopDay(const QString& programFolder, const QDate& day)
+{
+    const QString path = QDir(programFolder).filePath(QStringLiteral("DB/TESSRA.db"));
+    SalesDatabase { path };
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Statement sale(db, "insert into Sales(ScaleId,User,Lfcode,PluName,UnitPrice,WeightUnit,TotalPrice,Weight,Saletime,rebate,quantity,Clerk) "
+                               "values(?,0,?,?,?,?,?,?,?,0,1,?)");
+    const char* scales[] = { "192.168.0.2", "192.168.0.3", "192.168.0.4" };
+    const char* names[] = { "Apples", "Pears", "Salmon", "Cheese", "Ham", "Grapes" };
+    const double prices[] = { 2.49, 3.10, 24.90, 18.50, 15.20, 5.99 };
+    for (int i = 0; i < 36; ++i) {
+        const int plu = (i * 7) % 6;
+        const double weight = 0.25 + (i % 9) * 0.115;
+        const QByteArray time = QDateTime(day, QTime(8, 5).addSecs(i * 811)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+        sale.bind(1, scales[i % 3]);
+        sale.bind(2, plu + 101);
+        sale.bind(3, names[plu]);
+        sale.bind(4, prices[plu]);
+        sale.bind(5, 4);
+        sale.bind(6, std::round(weight * prices[plu] * 100) / 100);
+        sale.bind(7, weight);
+        sale.bind(8, time.toStdString());
+        sale.bind(9, 1 + i % 4);
+        sale.exec();
+        sale.reset();
+    }
+    SQLite::Statement ticket(db, "insert into SalesMaster(ScaleIp,TickNo,Saletime,TotalMoney,CGSTMoney,SGSTMoney,RoundingMoney,Weight) "
+                                 "values(?,?,?,?,?,?,?,?)");
+    for (int i = 0; i < 12; ++i) {
+        const QDateTime when(day, QTime(9, 0).addSecs(i * 1913));
+        const double total = 12.5 + i * 3.75;
+        const double tax = std::round(total * 4.5) / 100;
+        ticket.bind(1, scales[i % 3]);
+        ticket.bind(2, (when.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(i + 1).rightJustified(5, QLatin1Char('0'))).toStdString());
+        ticket.bind(3, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+        ticket.bind(4, total);
+        ticket.bind(5, tax);
+        ticket.bind(6, tax);
+        ticket.bind(7, i % 3 == 0 ? -0.02 : 0.01);
+        ticket.bind(8, 0.5 + i * 0.25);
+        ticket.exec();
+        ticket.reset();
+    }
+}
+
+// The standard detail view grouped by scale with one group opened, and the GST total view.
+bool saveSalePictures(const QString& programFolder, const QDir& output)
+{
+    const QDate today = QDate::currentDate();
+    writeShopDay(programFolder, today);
+    {
+        TFrmSaleDetailReport view(SaleView::Standard, programFolder);
+        view.model()->waitForTotals();
+        emit view.grid()->groupBox()->columnDropped(saleView(SaleView::Standard).indexOf("ScaleId"));
+        view.grid()->view()->expand(view.model()->index(1, 0));
+        view.grid()->view()->setCurrentIndex(view.model()->index(2, 1, view.model()->index(1, 0)));
+        view.setGeometry(QRect(QPoint(0, 0), QSize(1180, 640)));
+        view.show();
+        settle();
+        if (!save(&view, output.filePath(QStringLiteral("sales-grouped.png"))))
+            return false;
+    }
+    TFrmSaleDetailReport gst(SaleView::GstTotal, programFolder);
+    gst.model()->waitForTotals();
+    gst.setGeometry(QRect(QPoint(0, 0), QSize(1180, 480)));
+    gst.show();
+    settle();
+    return save(&gst, output.filePath(QStringLiteral("sales-gst-total.png")));
 }
 
 // The set-function window scrolled to its first group and to its end, with a custom barcode chosen as an
@@ -300,6 +379,8 @@ int main(int argc, char* argv[])
     settle();
 
     if (!saveFunctionPictures(window.setFunctionForm(), output))
+        return 1;
+    if (!saveSalePictures(window.programFolder(), output))
         return 1;
     return 0;
 }
