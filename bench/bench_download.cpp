@@ -14,6 +14,7 @@
 // thread pinned to CPU 0, as bench_link does: unpinned, where the answering threads land swings
 // the figures from run to run. Prints figures only; never fails on time.
 
+#include "BenchCommon.h"
 #include "FaultPlan.h"
 #include "RawUdpPair.h"
 #include "ScaleConfig.h"
@@ -53,28 +54,6 @@ constexpr int Rounds = 15;
 const char* const RawHost = "127.0.34.1";
 const char* const ScaleHost = "127.0.34.2";
 constexpr quint16 Port = 5001;
-
-QByteArray txpFile()
-{
-    QByteArray text;
-    for (int i = 1; i <= PluCount; ++i) {
-        text += QByteArray::number(i % 100) + "\tArticle number " + QByteArray::number(i) + '\t' + QByteArray::number(i) + '\t'
-            + QByteArray::number(2000000 + i) + "\t7\t" + QByteArray::number(100 + i % 9000) + "\t4\t21\t0.125\t"
-            + QByteArray::number(i % 30) + "\t0\t0\t0\t" + QByteArray::number(1 + (i - 1) % MessageCount) + "\t0\t0\t64\t0\t0\r\n";
-    }
-    return text;
-}
-
-QByteArray msgFile()
-{
-    QByteArray text;
-    for (int m = 1; m <= MessageCount; ++m) {
-        text += "Ingredients of message " + QByteArray::number(m) + "\r\nwater, salt\r\n";
-        for (int line = 2; line < 8; ++line)
-            text += "\r\n";
-    }
-    return text;
-}
 
 // Keeps only the moments the figures need.
 class TimingStatus : public StatusSink
@@ -121,35 +100,12 @@ private:
     QStringList FLines;
 };
 
-class QuietProgress : public ProgressSink
-{
-public:
-    void ShowStatus(bool, const QString&) override {}
-    void SetTotal(int) override {}
-    void SetCurrent(int) override {}
-};
-
-class NoQuestions : public Interaction
-{
-public:
-    bool AskYesNo(Kind, const QString&, const QString&) override { return false; }
-    void ShowMessage(Kind, const QString&, const QString&) override {}
-    void OpenFile(const QString&) override {}
-    void CancelPending() override {}
-};
-
 struct Figures {
     double total = -1; // seconds
     double scaleDone = 0;
     double build = 0;
     int packets = 0;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 ImageSettings benchSettings(const QString& folder)
 {
@@ -200,8 +156,8 @@ bool report(const char* label, const QString& folder, const QByteArray& source, 
 
     TPBusComm link;
     TimingStatus status;
-    QuietProgress progress;
-    NoQuestions interaction;
+    BenchCommon::QuietProgress progress;
+    BenchCommon::NoQuestions interaction;
     StopToken stop;
     ScaleCapabilities capabilities;
     auto download = [&]() {
@@ -258,13 +214,13 @@ bool report(const char* label, const QString& folder, const QByteArray& source, 
         transfers.push_back(figures.total - figures.build);
         raws.push_back(rawSeconds);
     }
-    const double total = median(totals);
-    const double transfer = median(transfers);
-    const double plain = median(raws);
-    const double done = median(dones);
+    const double total = BenchCommon::median(totals);
+    const double transfer = BenchCommon::median(transfers);
+    const double plain = BenchCommon::median(raws);
+    const double done = BenchCommon::median(dones);
     std::printf("%-9s %-9s %-12s %d packets | download %.4fs (scale done %.4fs, image build %.4fs, transfer only %.4fs)"
                 " | raw sockets %.4fs | ratio %.2f, scale done %.2f, transfer only %.2f\n",
-                label, source.constData(), rebuild ? "built" : "built before", packets, total, done, median(builds), transfer, plain,
+                label, source.constData(), rebuild ? "built" : "built before", packets, total, done, BenchCommon::median(builds), transfer, plain,
                 total / plain, done / plain, transfer / plain);
     std::fflush(stdout);
     return true;
@@ -277,7 +233,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     const QString folder = home.path() + QLatin1Char('/');
-    for (const auto& [name, bytes] : { std::pair { "bench.TXP", txpFile() }, std::pair { "bench.MSG", msgFile() } }) {
+    for (const auto& [name, bytes] : { std::pair { "bench.TXP", BenchCommon::shopTxp(PluCount, MessageCount) }, std::pair { "bench.MSG", BenchCommon::shopMsg(MessageCount) } }) {
         QFile file(folder + QLatin1String(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;

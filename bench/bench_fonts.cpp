@@ -4,6 +4,7 @@
 // layout, measured in the same run. The builds include writing the file (atomically, synced to
 // disk); LFZK.FNT is also timed without the write. Prints the time per glyph and the ratios;
 // never fails on time.
+#include "BenchCommon.h"
 #include "images/FontFileBuilder.h"
 #include "images/FontTable.h"
 #include "images/GlyphRenderer.h"
@@ -99,12 +100,6 @@ double best(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 template<typename Run>
 double timed(Run run)
 {
@@ -119,8 +114,8 @@ void report(const char* name, qsizetype glyphs, const std::vector<double>& built
     const double builtPerGlyph = best(built) / glyphs;
     const double barePerGlyph = best(bare) / glyphs;
     std::printf("%-10s %6lld glyphs: build %6.2f us/glyph, bare loop %6.2f us/glyph, ratio %.2f (medians %.2f / %.2f)\n", name,
-                static_cast<long long>(glyphs), builtPerGlyph, barePerGlyph, builtPerGlyph / barePerGlyph, median(built) / glyphs,
-                median(bare) / glyphs);
+                static_cast<long long>(glyphs), builtPerGlyph, barePerGlyph, builtPerGlyph / barePerGlyph, BenchCommon::median(built) / glyphs,
+                BenchCommon::median(bare) / glyphs);
 }
 
 } // namespace

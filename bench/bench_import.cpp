@@ -2,6 +2,7 @@
 // converted into ".TXP" lines, against an awk program that makes the same lines from the same
 // file (price × 100, unit text to unit number, the 19 columns), measured in the same run. Prints
 // both times and their ratio; never fails on time.
+#include "BenchCommon.h"
 #include "import/ImportSettings.h"
 #include "import/PluTextCheck.h"
 #include "import/PluTextConvert.h"
@@ -41,12 +42,6 @@ const char* const kAwkProgram =
     "  w = sprintf(f, 0);\n"
     "  printf \"%d\\t%s\\t%d\\t%s\\t%d\\t%d\\t%x\\t%d\\t%s\\t%d\\t%d\\t%s\\t%d\\t%d\\t%d\\t%d\\t%d\\t%.4f\\t%d\\r\\n\",\n"
     "         0, substr($2, 1, 36), $3, substr($4, 1, 10), 0, int($6 * 100 + 0.0000001), unit, 0, w, 0, 0, w, 0, 0, 0, 0, 0, 0, 0 }\n";
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double best(const std::vector<double>& values)
 {
@@ -106,9 +101,9 @@ int main(int argc, char* argv[])
     std::printf("PLU import of %d foreign lines, %d rounds (awk output %s the import's)\n", kLines, kRounds,
                 same ? "equal to" : "DIFFERENT from");
     std::printf("                              best      median\n");
-    std::printf("awk conversion:         %8.1f ms %8.1f ms\n", best(awkTimes), median(awkTimes));
-    std::printf("check:                  %8.1f ms %8.1f ms\n", best(checkTimes), median(checkTimes));
-    std::printf("conversion:             %8.1f ms %8.1f ms\n", best(convertTimes), median(convertTimes));
+    std::printf("awk conversion:         %8.1f ms %8.1f ms\n", best(awkTimes), BenchCommon::median(awkTimes));
+    std::printf("check:                  %8.1f ms %8.1f ms\n", best(checkTimes), BenchCommon::median(checkTimes));
+    std::printf("conversion:             %8.1f ms %8.1f ms\n", best(convertTimes), BenchCommon::median(convertTimes));
     std::printf("ratio conversion / awk (best): %5.2f (goal: within 2)\n", best(convertTimes) / best(awkTimes));
     std::printf("ratio check + conversion / awk: %5.2f\n", (best(checkTimes) + best(convertTimes)) / best(awkTimes));
     return 0;

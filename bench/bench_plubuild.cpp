@@ -1,6 +1,7 @@
 // The PLU pass on a full no-limit scale: a 65,535-line ".TXP" file converted to ".PLU" and built
 // into PLU.USR (and the other images of the pass), against one awk pass summing a column of the
 // same file, measured in the same run. Prints both times and their ratio; never fails on time.
+#include "BenchCommon.h"
 #include "images/ImageSettings.h"
 #include "images/ImageTarget.h"
 #include "images/PluFile.h"
@@ -31,12 +32,6 @@ QByteArray txpFile()
             + QByteArray::number(i % 30) + "\t0\t0\t0\t" + QByteArray::number(i % 197) + "\t0\t0\t64\t0\t0\r\n";
     }
     return text;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double best(const std::vector<double>& values)
@@ -91,9 +86,9 @@ int main(int argc, char* argv[])
     std::printf("PLU build of %d lines (no-limit scale): PLU.USR %lld bytes, %d rounds\n", kLines,
                 static_cast<long long>(imageSize), kRounds);
     std::printf("                                   best      median\n");
-    std::printf("awk column sum (%s): %8.1f ms %8.1f ms\n", awkSum.constData(), best(awkTimes), median(awkTimes));
-    std::printf(".TXP -> .PLU -> PLU.USR:    %8.1f ms %8.1f ms\n", best(buildTimes), median(buildTimes));
-    std::printf("  of which .TXP -> .PLU:    %8.1f ms %8.1f ms\n", best(convertTimes), median(convertTimes));
+    std::printf("awk column sum (%s): %8.1f ms %8.1f ms\n", awkSum.constData(), best(awkTimes), BenchCommon::median(awkTimes));
+    std::printf(".TXP -> .PLU -> PLU.USR:    %8.1f ms %8.1f ms\n", best(buildTimes), BenchCommon::median(buildTimes));
+    std::printf("  of which .TXP -> .PLU:    %8.1f ms %8.1f ms\n", best(convertTimes), BenchCommon::median(convertTimes));
     std::printf("ratio build / awk (best):   %8.2f (goal: within 3)\n", best(buildTimes) / best(awkTimes));
     return 0;
 }

@@ -7,6 +7,7 @@
 //   before and after, and the rows the model holds at the end.
 // Each figure is the median of a few rounds, each measured in the same run as its reference.
 // Prints the times and their ratios; never fails on time.
+#include "BenchCommon.h"
 #include "sales/SaleGridModel.h"
 #include "sales/SaleReader.h"
 #include "sales/SalesDatabase.h"
@@ -112,12 +113,6 @@ double bare(sqlite3* db, const SqlStatement& statement)
     return bytes > 0 ? ms : ms;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 long peakKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -182,13 +177,13 @@ int main(int argc, char** argv)
             groupBare.push_back(bare(db, query.groups(scaleColumn, {})));
         }
     }
-    const double screen = median(screenOurs);
-    const double screenRef = median(screenBare);
-    const double group = median(groupOurs);
-    const double groupRef = median(groupBare);
+    const double screen = BenchCommon::median(screenOurs);
+    const double screenRef = BenchCommon::median(screenBare);
+    const double group = BenchCommon::median(groupOurs);
+    const double groupRef = BenchCommon::median(groupBare);
     std::printf("first screen of the month (%d rows): %.3f ms, the bare indexed query %.3f ms: %.2fx (goal at most 1.2x)\n", kScreen, screen, screenRef,
                 screen / screenRef);
-    std::printf("  of which opening the model on the month (its first page of %d rows read): %.3f ms\n", SaleGridModel::PageSize, median(openOurs));
+    std::printf("  of which opening the model on the month (its first page of %d rows read): %.3f ms\n", SaleGridModel::PageSize, BenchCommon::median(openOurs));
     std::printf("grouping the month by scale: %.1f ms, the same GROUP BY %.1f ms: %.2fx (goal at most 1.5x)\n", group, groupRef, group / groupRef);
 
     const long before = peakKb();

@@ -16,6 +16,7 @@
 //
 // usage: bench_sessions [N ...]   (1 to 98 scales per download; default 32 98)
 
+#include "BenchCommon.h"
 #include "scalelist/ScaleListFile.h"
 #include "scalelist/TFerrumMachine.h"
 
@@ -88,12 +89,6 @@ double finishedChildrenCpu()
     rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The simulator process: every scale on its own address, the silent ones dropping every packet.
@@ -289,11 +284,11 @@ int main(int argc, char* argv[])
             cliCpus.push_back(reference.cliCpu);
             simCpus.push_back(reference.simCpu);
         }
-        const double one = median(walls);
+        const double one = BenchCommon::median(walls);
         std::printf("download to %2d scales: %7.2fs, one scale alone %.2fs (median of %zu) | ratio %.2f (goal 1.5 for 32, 2 for 98)"
                     " | CPU per scale: tessra-cli %.0f ms (alone %.0f ms), simulator %.0f ms (alone %.0f ms)\n",
-                    count, many->wall, one, references.size(), many->wall / one, 1000 * many->cliCpu / count, 1000 * median(cliCpus),
-                    1000 * many->simCpu / count, 1000 * median(simCpus));
+                    count, many->wall, one, references.size(), many->wall / one, 1000 * many->cliCpu / count, 1000 * BenchCommon::median(cliCpus),
+                    1000 * many->simCpu / count, 1000 * BenchCommon::median(simCpus));
         std::fflush(stdout);
     }
 

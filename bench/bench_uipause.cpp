@@ -6,6 +6,7 @@
 // answer on threads of their own in this process, as a scale on the network would.
 // Prints figures only; never fails on time.
 
+#include "BenchCommon.h"
 #include "FaultPlan.h"
 #include "ScaleConfig.h"
 #include "ScaleDevice.h"
@@ -41,28 +42,6 @@ constexpr int PluCount = 5120;
 constexpr int MessageCount = 1221;
 const char* const Hosts[] = { "127.0.36.2", "127.0.36.3" };
 const char* const SilentHost = "127.0.36.4";
-
-QByteArray txpFile()
-{
-    QByteArray text;
-    for (int i = 1; i <= PluCount; ++i) {
-        text += QByteArray::number(i % 100) + "\tArticle number " + QByteArray::number(i) + '\t' + QByteArray::number(i) + '\t'
-            + QByteArray::number(2000000 + i) + "\t7\t" + QByteArray::number(100 + i % 9000) + "\t4\t21\t0.125\t"
-            + QByteArray::number(i % 30) + "\t0\t0\t0\t" + QByteArray::number(1 + (i - 1) % MessageCount) + "\t0\t0\t64\t0\t0\r\n";
-    }
-    return text;
-}
-
-QByteArray msgFile()
-{
-    QByteArray text;
-    for (int m = 1; m <= MessageCount; ++m) {
-        text += "Ingredients of message " + QByteArray::number(m) + "\r\nwater, salt\r\n";
-        for (int line = 2; line < 8; ++line)
-            text += "\r\n";
-    }
-    return text;
-}
 
 struct Pauses {
     qint64 longest = 0; // ms
@@ -116,8 +95,8 @@ int main(int argc, char* argv[])
     const QString folder = home.path() + QLatin1Char('/');
     const std::pair<const char*, QByteArray> files[] = {
         { "SYSTEM.CFG", "[Comm]\r\nRetry delay=300\r\nMode=1\r\n[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n" },
-        { "bench.TXP", txpFile() },
-        { "bench.MSG", msgFile() },
+        { "bench.TXP", BenchCommon::shopTxp(PluCount, MessageCount) },
+        { "bench.MSG", BenchCommon::shopMsg(MessageCount) },
     };
     for (const auto& [name, bytes] : files) {
         QFile file(folder + QLatin1String(name));

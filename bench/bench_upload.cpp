@@ -4,6 +4,7 @@
 // plain 261-byte request / 261-byte reply round trips between two sockets, measured in the same
 // run in alternating order. Run once on whatever CPUs the system picks and once with every thread
 // pinned to CPU 0, as bench_link does. Prints figures only; never fails on time.
+#include "BenchCommon.h"
 #include "FaultPlan.h"
 #include "RawUdpPair.h"
 #include "ScaleConfig.h"
@@ -67,29 +68,6 @@ private:
     QStringList FLines;
 };
 
-class QuietProgress : public ProgressSink
-{
-public:
-    void ShowStatus(bool, const QString&) override {}
-    void SetTotal(int) override {}
-    void SetCurrent(int) override {}
-};
-
-class NoQuestions : public Interaction
-{
-public:
-    bool AskYesNo(Kind, const QString&, const QString&) override { return false; }
-    void ShowMessage(Kind, const QString&, const QString&) override {}
-    void OpenFile(const QString&) override {}
-    void CancelPending() override {}
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 bool report(const char* label, const QString& folder)
 {
     ScaleConfig config;
@@ -121,8 +99,8 @@ bool report(const char* label, const QString& folder)
 
     TPBusComm link;
     QuietStatus status;
-    QuietProgress progress;
-    NoQuestions interaction;
+    BenchCommon::QuietProgress progress;
+    BenchCommon::NoQuestions interaction;
     StopToken stop;
     ScaleCapabilities capabilities;
     // Seconds of one upload of every record, or a negative value when it failed.
@@ -173,8 +151,8 @@ bool report(const char* label, const QString& folder)
         if (round == 0)
             std::printf("%-9s %d packets a round\n", label, packets);
     }
-    const double ours = median(uploads);
-    const double plain = median(raws);
+    const double ours = BenchCommon::median(uploads);
+    const double plain = BenchCommon::median(raws);
     std::printf("%-9s upload %.3fs | raw round trips %.3fs | ratio %.2f (goal: at most 1.1)\n", label, ours, plain, ours / plain);
     std::fflush(stdout);
     return true;
