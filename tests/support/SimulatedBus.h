@@ -14,7 +14,8 @@
 // only the numbers given answer (not the default scale number).
 struct SimulatedBus {
     struct Node {
-        explicit Node(qint32 number) : device(config(number)), scale(device, faults) { device.setAnswersDefaultNumber(false); }
+        explicit Node(qint32 number) : Node(config(number)) {}
+        explicit Node(const ScaleConfig& model) : device(model), scale(device, faults) { device.setAnswersDefaultNumber(false); }
         static ScaleConfig config(qint32 number)
         {
             ScaleConfig c;
@@ -31,6 +32,14 @@ struct SimulatedBus {
         for (const qint32 number : numbers) {
             nodes.push_back(std::make_unique<Node>(number));
             bus.add(number, nodes.back()->scale);
+        }
+    }
+    // Scales of these models, each answering its serial number.
+    explicit SimulatedBus(const QList<ScaleConfig>& models)
+    {
+        for (const ScaleConfig& model : models) {
+            nodes.push_back(std::make_unique<Node>(model));
+            bus.add(model.serialNo, nodes.back()->scale);
         }
     }
     // The scale at a place of the list given, from 0.
