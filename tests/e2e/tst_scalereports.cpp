@@ -151,8 +151,9 @@ private slots:
 
     void operatorReportSumsEveryScaleAndLeavesTheSalesOnIt()
     {
-        SimulatedBus bus(QList<ScaleConfig> { model(11, ScaleConfig::PluClass::Plu1024, "LB"),
-                                              model(12, ScaleConfig::PluClass::NoLimit, "LP") });
+        SimulatedBus bus;
+        bus.add(model(11, ScaleConfig::PluClass::Plu1024, "LB"));
+        bus.add(model(12, ScaleConfig::PluClass::NoLimit, "LP"));
         // Three records: two blocks, the second with an empty slot.
         const QList<QByteArray> first { sale(150, 250, 3, 15, 1, 5), sale(250, 100, 3, 15, 2, 5), sale(1000, 0, 3, 16, 1, 5) };
         const QList<QByteArray> second { sale(99, 10, 3, 15, 1, 7) };
@@ -187,8 +188,9 @@ private slots:
     {
         QFETCH(int, fault);
         // A scale that says it is no "LP" is read with 0x88; this one wants 0x85 and refuses.
-        SimulatedBus bus(QList<ScaleConfig> { model(11, ScaleConfig::PluClass::Plu1024, fault == 1 ? "LP" : "LB"),
-                                              model(12, ScaleConfig::PluClass::Plu1024, "LB") });
+        SimulatedBus bus;
+        bus.add(model(11, ScaleConfig::PluClass::Plu1024, fault == 1 ? "LP" : "LB"));
+        bus.add(model(12, ScaleConfig::PluClass::Plu1024, "LB"));
         bus.scale(0).device.data().sales = { sale(500, 0, 3, 15, 1, 3), sale(500, 0, 3, 15, 1, 3), sale(500, 0, 3, 15, 1, 3) };
         bus.scale(1).device.data().sales = { sale(99, 10, 3, 15, 1, 7) };
         if (fault == 0)
@@ -259,7 +261,8 @@ private slots:
         const qsizetype second = lines.lastIndexOf(GetLangText("sUploadSecurityLog"));
         QVERIFY(second > first);
         QVERIFY(lines.at(second + 1).startsWith(GetLangText("sDisconnect")));
-        QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.startsWith(GetLangText("sLastUploadSecurityLog")); }));
+        QCOMPARE(run.status.footers, QStringList { GetLangText("sLastUploadSecurityLog") });
+        QCOMPARE(run.status.dayLogWrites, 1);
         QCOMPARE(bus.scale(0).device.data().securityLog, memoryBefore);
         QVERIFY(bus.scale(0).device.data().memory.isEmpty());
     }

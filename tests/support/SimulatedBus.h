@@ -34,13 +34,13 @@ struct SimulatedBus {
             bus.add(number, nodes.back()->scale);
         }
     }
-    // Scales of these models, each answering its serial number.
-    explicit SimulatedBus(const QList<ScaleConfig>& models)
+    SimulatedBus() = default;
+    // Adds a scale of this model, answering its serial number.
+    Node& add(const ScaleConfig& model)
     {
-        for (const ScaleConfig& model : models) {
-            nodes.push_back(std::make_unique<Node>(model));
-            bus.add(model.serialNo, nodes.back()->scale);
-        }
+        nodes.push_back(std::make_unique<Node>(model));
+        bus.add(model.serialNo, nodes.back()->scale);
+        return *nodes.back();
     }
     // The scale at a place of the list given, from 0.
     Node& scale(int place) { return *nodes[static_cast<size_t>(place)]; }

@@ -6,6 +6,7 @@
 #include "app/LangFormat.h"
 #include "config/LanguageTable.h"
 #include "link/ScaleCommands.h"
+#include "link/ScalePacket.h"
 #include "workflow/WorkflowContext.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ bool OperatorReportWorkflow::readRecords(SessionContext& session, QByteArray& re
             session.status.AddLine(GetLangText("sCommunicateError"));
             return false;
         }
-        records.append(reinterpret_cast<const char*>(link.dataBlock().data()), TPBusComm::DataBlockSize);
+        records.append(reinterpret_cast<const char*>(link.dataBlock().data()), ScalePacket::DataSize);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "config/LanguageTable.h"
 #include "link/ScaleCommands.h"
+#include "link/ScalePacket.h"
 #include "workflow/WorkflowContext.h"
 
 SecurityLogWorkflow::SecurityLogWorkflow(ScaleListSnapshot list)
@@ -28,7 +29,7 @@ StepResult SecurityLogWorkflow::ScaleSteps(SessionContext& session, const ScaleV
     link.dataBlock()[1] = static_cast<quint8>(SecurityLog::Page >> 8);
     if (!link.ReadBlock(ScaleCommand::ControlCommand, ScaleCommand::ReadPage))
         return StepResult::failure();
-    const QByteArrayView page(reinterpret_cast<const char*>(link.dataBlock().data()), TPBusComm::DataBlockSize);
+    const QByteArrayView page(reinterpret_cast<const char*>(link.dataBlock().data()), ScalePacket::DataSize);
     for (const QByteArray& line : SecurityLog::lines(page))
         session.status.AddLine(QString::fromLatin1(line));
     return StepResult::success();
