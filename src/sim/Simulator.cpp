@@ -10,9 +10,6 @@
 #include "UdpFleetFrontEnd.h"
 #include "UdpFrontEnd.h"
 
-#include <QDir>
-#include <QFile>
-
 struct Simulator::Node {
     Node(const QString& scaleName, const ScaleConfig& config, quint32 seed) : name(scaleName), device(config), faults(seed), scale(device, faults) {}
     QString name;
@@ -41,31 +38,6 @@ SimulatedScale& Simulator::scale(int scale)
     return FScales.at(static_cast<size_t>(scale))->scale;
 }
 
-namespace {
-
-// The security log page of --security-log FILE, unless the state directory keeps the page the
-// scale was left with.
-bool loadSecurityLog(const SimOptions& options, const QString& stateDirectory, ScaleData& data, QString* error)
-{
-    if (options.securityLogFile.isEmpty()
-        || (!stateDirectory.isEmpty() && QFile::exists(QDir(stateDirectory).filePath(QStringLiteral("securitylog.bin")))))
-        return true;
-    QFile file(options.securityLogFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("--security-log %1: %2").arg(options.securityLogFile, file.errorString());
-        return false;
-    }
-    const QByteArray page = file.read(ScaleDevice::SecurityLogSize + 1);
-    if (page.size() != ScaleDevice::SecurityLogSize) {
-        *error = QStringLiteral("--security-log %1: not a page of %2 bytes").arg(options.securityLogFile).arg(ScaleDevice::SecurityLogSize);
-        return false;
-    }
-    data.securityLog = page;
-    return true;
-}
-
-} // namespace
-
 bool Simulator::startScale(const QString& name, int index, QString* error)
 {
     const ScaleConfig config = FOptions.configOf(name);
@@ -77,7 +49,7 @@ bool Simulator::startScale(const QString& name, int index, QString* error)
         return false;
     if (!SimSales::prepare(FOptions, config, state, node->device.data(), error))
         return false;
-    if (!loadSecurityLog(FOptions, state, node->device.data(), error))
+    if (!SimSales::prepareSecurityLog(FOptions, state, node->device.data(), error))
         return false;
     const QString transcriptPath = FOptions.transcriptPathOf(name);
     if (!transcriptPath.isEmpty()) {
