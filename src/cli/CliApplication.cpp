@@ -16,6 +16,7 @@
 #include "LangCommand.h"
 #include "PingCommand.h"
 #include "SalesCommands.h"
+#include "ScaleReportCommands.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
 #include "UploadAccountCommand.h"
@@ -61,6 +62,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<DepartmentsCommand>());
     commands.push_back(std::make_unique<SalesCommand>());
     commands.push_back(std::make_unique<SaleReportCommand>());
+    commands.push_back(std::make_unique<OperatorReportCommand>());
+    commands.push_back(std::make_unique<SecurityLogCommand>());
     commands.push_back(std::make_unique<DemoCommand>());
     return commands;
 }

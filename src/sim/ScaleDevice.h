@@ -63,6 +63,7 @@ public:
     static constexpr quint16 SalesRingBase = 0x2000;
     static constexpr int SalesRingPages = 1024;
     static constexpr quint16 SecurityLogPage = 0x00FC;
+    static constexpr int SecurityLogSize = 256;
 
     explicit ScaleDevice(const ScaleConfig& config);
 

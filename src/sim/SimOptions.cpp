@@ -326,6 +326,8 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
             options.transcriptPath = value;
         } else if (option == QLatin1String("--sales")) {
             options.salesFile = value;
+        } else if (option == QLatin1String("--security-log")) {
+            options.securityLogFile = value;
         } else if (option == QLatin1String("--make-sales")) {
             const std::optional<int> number = integer(option, value, error);
             if (!number)
@@ -403,7 +405,7 @@ QString SimOptions::usage()
         "\n"
         "options: [--message-class 0..3] [--message-count N] [--font-type 0|3|4] [--name-width N]\n"
         "         [--firmware N] [--function FILE] [--state DIR] [--transcript FILE]\n"
-        "         [--sales FILE] [--make-sales N] [--refuse-clear N]\n"
+        "         [--sales FILE] [--make-sales N] [--refuse-clear N] [--security-log FILE]\n"
         "         [--drop P] [--drop-limit K] [--delay MS] [--refuse P] [--corrupt P]\n"
         "         [--corrupt-ack P] [--fake-ack P] [--stray P] [--stray-from ADDR] [--seed N]\n"
         "\n"
@@ -423,6 +425,9 @@ QString SimOptions::usage()
         "blocks of two records and clears them all at 0x84; a 1024 or 5120 scale keeps two records a\n"
         "page in a ring of 1024 pages from 0x2000 (at most 2048 records), answers the page pointers\n"
         "and frees the pages marked read. --refuse-clear N refuses the first N clears and marks.\n"
+        "--security-log FILE: the security log page the scale starts with (256 bytes: byte 103 is\n"
+        "0xA0 + the number of events, the events end at byte 253), unless the state directory holds\n"
+        "one (securitylog.bin); without it the log is empty.\n"
         "\n"
         "A serial bus: --serial DEVICE --serial-no 11,12,13 puts one scale per number on the line\n"
         "(no --udp). Each answers only while it is the connected one, all count the broadcast\n"

@@ -38,6 +38,8 @@ struct SimOptions {
     // from a file, then makeSales generated ones.
     QString salesFile;
     int makeSales = 0;
+    // The security log page (256 bytes) a scale starts with when its state holds none.
+    QString securityLogFile;
     // Where fake acknowledgements and strays come from (null: each scale's address, another port).
     QHostAddress strayFrom;
     quint32 seed = 1;

@@ -144,4 +144,23 @@ bool prepare(const SimOptions& options, const ScaleConfig& config, const QString
     return true;
 }
 
+bool prepareSecurityLog(const SimOptions& options, const QString& stateDirectory, ScaleData& data, QString* error)
+{
+    if (options.securityLogFile.isEmpty()
+        || (!stateDirectory.isEmpty() && QFile::exists(QDir(stateDirectory).filePath(QStringLiteral("securitylog.bin")))))
+        return true;
+    QFile file(options.securityLogFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("--security-log %1: %2").arg(options.securityLogFile, file.errorString());
+        return false;
+    }
+    const QByteArray page = file.read(ScaleDevice::SecurityLogSize + 1);
+    if (page.size() != ScaleDevice::SecurityLogSize) {
+        *error = QStringLiteral("--security-log %1: not a page of %2 bytes").arg(options.securityLogFile).arg(ScaleDevice::SecurityLogSize);
+        return false;
+    }
+    data.securityLog = page;
+    return true;
+}
+
 } // namespace SimSales

@@ -9,7 +9,7 @@ struct ScaleConfig;
 struct ScaleData;
 struct SimOptions;
 
-// The unread account a simulated scale starts with.
+// What a simulated scale starts with besides its memory: its unread account and its security log.
 namespace SimSales {
 
 // count sale records of the standard layout as a shop's day leaves them: names from a small list,
@@ -23,5 +23,9 @@ bool readFile(const QString& path, QList<QByteArray>& records, QString* error);
 // Fills the scale's account from --sales or --make-sales, unless its state directory already
 // holds an account (sales.bin): what a run left on the scale is what the next run starts with.
 bool prepare(const SimOptions& options, const ScaleConfig& config, const QString& stateDirectory, ScaleData& data, QString* error);
+
+// The security log page of --security-log FILE (exactly 256 bytes), unless the state directory
+// keeps the page the scale was left with (securitylog.bin).
+bool prepareSecurityLog(const SimOptions& options, const QString& stateDirectory, ScaleData& data, QString* error);
 
 } // namespace SimSales

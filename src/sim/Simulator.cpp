@@ -49,6 +49,8 @@ bool Simulator::startScale(const QString& name, int index, QString* error)
         return false;
     if (!SimSales::prepare(FOptions, config, state, node->device.data(), error))
         return false;
+    if (!SimSales::prepareSecurityLog(FOptions, state, node->device.data(), error))
+        return false;
     const QString transcriptPath = FOptions.transcriptPathOf(name);
     if (!transcriptPath.isEmpty()) {
         if (!node->transcript.open(transcriptPath, error))

@@ -184,6 +184,55 @@ private slots:
         }
     }
 
+    // The operator report reads a scale's sales without clearing them and opens its file when the
+    // run has ended; the security log shows the scale's events. Both leave the scale as it was.
+    void operatorReportAndSecurityLogRunFromTheMenu()
+    {
+        QByteArray log(256, '\xFF');
+        log[103] = static_cast<char>(0xA1);
+        log.replace(248, 6, QByteArray("\x26\x03\x01\x08\x05\x10", 6));
+        FHome.write("securitylog.page", log);
+        SimProcess scale({ QStringLiteral("--udp"), QStringLiteral("127.0.51.6:5001"), QStringLiteral("--serial-no"), QStringLiteral("5106"),
+                           QStringLiteral("--class"), QStringLiteral("nolimit"), QStringLiteral("--kind"), QStringLiteral("LS"),
+                           QStringLiteral("--make-sales"), QStringLiteral("6"), QStringLiteral("--security-log"), FHome.file("securitylog.page") });
+        QVERIFY(scale.start());
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        setList(form, { { 1, "127.0.51.6" } });
+        form.scaleList().setCell(1, ColSelectionMark, "Y");
+        QVERIFY(form.actions().OperatorReport->isEnabled());
+        QVERIFY(form.actions().UploadSecurityLog->isEnabled());
+
+        QByteArray first;
+        for (int run = 0; run < 2; ++run) {
+            FOpened.clear();
+            form.actions().OperatorReport->trigger();
+            QVERIFY(form.runner().isBusy());
+            QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
+            QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+            QTRY_COMPARE(FOpened.size(), 1);
+            QVERIFY(FOpened.first().endsWith(QStringLiteral("OperatorReport.txt")));
+            QFile report(FOpened.first());
+            QVERIFY(report.open(QIODevice::ReadOnly));
+            const QByteArray text = report.readAll();
+            QVERIFY2(text.count('\n') >= 2, text.constData()); // the header and at least one clerk's day
+            // The sales stayed on the scale: the second run reads the same.
+            if (run == 0)
+                first = text;
+            else
+                QCOMPARE(text, first);
+            form.statusForm()->close();
+        }
+
+        form.actions().UploadSecurityLog->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
+        QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+        QVERIFY(form.statusText().Lines().contains(QStringLiteral("26-03-01 08:05\t<Account function>\tLock!")));
+        QCOMPARE(form.statusText().Lines().filter(GetLangText("sLastUploadSecurityLog")).size(), 1);
+        form.statusForm()->close();
+    }
+
     void theCycleTestShowsWhichScalesAnswer()
     {
         TFerrumForm form({});

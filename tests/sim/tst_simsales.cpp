@@ -127,6 +127,42 @@ private slots:
         QVERIFY2(error.contains(message), qPrintable(error));
     }
 
+    // The security log page a scale starts with: the state's, else the file's, else an empty log.
+    void startingSecurityLog()
+    {
+        QTemporaryDir dir;
+        QByteArray page(256, '\xFF');
+        page[103] = static_cast<char>(0xA1);
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("log.page")), page));
+        QString error;
+        ScaleData fresh;
+        QVERIFY(SimSales::prepareSecurityLog(*parse({}, &error), QString(), fresh, &error));
+        QCOMPARE(static_cast<quint8>(fresh.securityLog.at(103)), 0xA0);
+
+        const std::optional<SimOptions> options = parse({ "--security-log", dir.filePath(QStringLiteral("log.page")) }, &error);
+        QVERIFY2(options, qPrintable(error));
+        ScaleData data;
+        QVERIFY2(SimSales::prepareSecurityLog(*options, dir.filePath(QStringLiteral("state")), data, &error), qPrintable(error));
+        QCOMPARE(data.securityLog, page);
+
+        ScaleData left;
+        left.securityLog[103] = static_cast<char>(0xA0);
+        QVERIFY(StateDirectory::save(dir.filePath(QStringLiteral("state")), left, &error));
+        ScaleData restarted;
+        QVERIFY(StateDirectory::load(dir.filePath(QStringLiteral("state")), restarted, &error));
+        QVERIFY(SimSales::prepareSecurityLog(*options, dir.filePath(QStringLiteral("state")), restarted, &error));
+        QCOMPARE(restarted.securityLog, left.securityLog);
+
+        for (const QByteArray& wrong : { QByteArray(255, '\0'), QByteArray(257, '\0') }) {
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("log.page")), wrong));
+            QVERIFY(!SimSales::prepareSecurityLog(*options, QString(), data, &error));
+            QVERIFY2(error.contains(QStringLiteral("not a page of 256 bytes")), qPrintable(error));
+        }
+        const std::optional<SimOptions> missing = parse({ "--security-log", dir.filePath(QStringLiteral("none")) }, &error);
+        QVERIFY(!SimSales::prepareSecurityLog(*missing, QString(), data, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("--security-log")), qPrintable(error));
+    }
+
     void options()
     {
         QString error;

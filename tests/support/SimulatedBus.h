@@ -14,7 +14,8 @@
 // only the numbers given answer (not the default scale number).
 struct SimulatedBus {
     struct Node {
-        explicit Node(qint32 number) : device(config(number)), scale(device, faults) { device.setAnswersDefaultNumber(false); }
+        explicit Node(qint32 number) : Node(config(number)) {}
+        explicit Node(const ScaleConfig& model) : device(model), scale(device, faults) { device.setAnswersDefaultNumber(false); }
         static ScaleConfig config(qint32 number)
         {
             ScaleConfig c;
@@ -32,6 +33,14 @@ struct SimulatedBus {
             nodes.push_back(std::make_unique<Node>(number));
             bus.add(number, nodes.back()->scale);
         }
+    }
+    SimulatedBus() = default;
+    // Adds a scale of this model, answering its serial number.
+    Node& add(const ScaleConfig& model)
+    {
+        nodes.push_back(std::make_unique<Node>(model));
+        bus.add(model.serialNo, nodes.back()->scale);
+        return *nodes.back();
     }
     // The scale at a place of the list given, from 0.
     Node& scale(int place) { return *nodes[static_cast<size_t>(place)]; }

@@ -42,6 +42,8 @@
 #include "images/ImageSettings.h"
 #include "sales/SalesSettings.h"
 #include "sales/SalesWriter.h"
+#include "sales/OperatorReportWorkflow.h"
+#include "sales/SecurityLogWorkflow.h"
 #include "sales/UploadAccountWorkflow.h"
 #include "scalelist/FileCellRules.h"
 #include "scalelist/ScaleListDocument.h"
@@ -243,6 +245,8 @@ void TFerrumForm::connectCommands()
     connect(a.TestNetwork, &QAction::triggered, this, &TFerrumForm::testNetwork);
     connect(a.CycleTest, &QAction::triggered, this, &TFerrumForm::cycleTest);
     connect(a.UploadAccount, &QAction::triggered, this, &TFerrumForm::uploadAccount);
+    connect(a.OperatorReport, &QAction::triggered, this, &TFerrumForm::operatorReport);
+    connect(a.UploadSecurityLog, &QAction::triggered, this, &TFerrumForm::uploadSecurityLog);
     connect(a.DownloadData, &QAction::triggered, this, &TFerrumForm::downloadData);
     connect(a.BroadcastData, &QAction::triggered, this, &TFerrumForm::broadcastData);
     connect(a.BroadcastButton, &QAction::triggered, this, &TFerrumForm::broadcastData);
@@ -303,6 +307,28 @@ void TFerrumForm::uploadAccount()
         FSalesWriter = std::make_unique<SalesWriter>(settings.databasePath(), settings.keepDays);
     }
     if (!FRuns->startStatusRun(std::make_shared<UploadAccountWorkflow>(FDocument->snapshot(), *FSalesWriter)))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::operatorReport()
+{
+    auto workflow = std::make_shared<OperatorReportWorkflow>(FDocument->snapshot());
+    if (!FRuns->startStatusRun(workflow)) {
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+        return;
+    }
+    // The report opens once this run has ended, if the run wrote it.
+    auto opened = std::make_shared<QMetaObject::Connection>();
+    *opened = connect(&FRuns->runner(), &WorkflowRunner::finished, this, [workflow, opened](const QString&, bool) {
+        QObject::disconnect(*opened);
+        if (workflow->reportWritten())
+            DesktopOpener::openText(workflow->reportPath());
+    });
+}
+
+void TFerrumForm::uploadSecurityLog()
+{
+    if (!FRuns->startStatusRun(std::make_shared<SecurityLogWorkflow>(FDocument->snapshot())))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 

@@ -133,6 +133,11 @@ public:
     // Reads the account of every selected scale into the sales database and the account files,
     // then clears it, with the transfer status window shown.
     void uploadAccount();
+    // Sums the sales of every selected scale per day and clerk into OperatorReport.txt (the
+    // scales keep them) and opens it when the run has ended.
+    void operatorReport();
+    // Shows the lock and password events of every selected scale in the transfer status window.
+    void uploadSecurityLog();
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();
