@@ -133,6 +133,13 @@ public:
     // Reads the account of every selected scale into the sales database and the account files,
     // then clears it, with the transfer status window shown.
     void uploadAccount();
+    void uploadParameter();
+    // "upload SetFun" of the set-function window: the parameter upload, then, when every scale
+    // ended well, the status window closes and the window shows the settings read back.
+    void uploadParameterForEditor();
+    bool startParameterUpload(std::function<void(bool ok)> finished);
+    // "Download SetFun" of the set-function window.
+    void downloadFunctionSet();
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();
