@@ -20,6 +20,7 @@
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
 #include "UploadAccountCommand.h"
+#include "UploadParameterCommand.h"
 
 #include "app/Startup.h"
 #include "app/StartupReport.h"
@@ -59,6 +60,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
+    commands.push_back(std::make_unique<UploadParameterCommand>());
     commands.push_back(std::make_unique<DepartmentsCommand>());
     commands.push_back(std::make_unique<SalesCommand>());
     commands.push_back(std::make_unique<SaleReportCommand>());

@@ -9,6 +9,7 @@
 #include "app/StartupReport.h"
 #include "config/CodePage.h"
 #include "config/IniFile.h"
+#include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
 #include "function/BarcodeSetFile.h"
 #include "function/CustomBarcode.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
@@ -338,6 +340,48 @@ private slots:
         FHome.write("SYSTEM.CFG", {});
         form.reject();
         QVERIFY(!form.isVisible());
+    }
+
+    // "Download SetFun" and "upload SetFun" save the page, close the window and ask for their run;
+    // while a run is busy, or when the page cannot be saved, the window stays open and asks nothing.
+    void downloadAndUploadButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("download") << QStringLiteral("btnDownload");
+        QTest::newRow("upload") << QStringLiteral("btnUpload");
+    }
+    void downloadAndUploadButtons()
+    {
+        QFETCH(QString, button);
+        resetHome({});
+        TSetFunForm form;
+        bool busy = true;
+        form.setBusyCheck([&busy] { return busy; });
+        QSignalSpy downloads(&form, &TSetFunForm::downloadRequested);
+        QSignalSpy uploads(&form, &TSetFunForm::uploadRequested);
+        QSignalSpy& asked = button == QStringLiteral("btnDownload") ? downloads : uploads;
+        form.prepare(true);
+        form.show();
+        QPushButton* push = form.findChild<QPushButton*>(button);
+        QVERIFY(push);
+
+        push->click();
+        QVERIFY(form.isVisible());
+        QCOMPARE(UserDialogs::takeShown(), QStringList { GetLangText("sSystemBusy") });
+        QVERIFY(!ini().sectionExists("Default"));
+
+        busy = false;
+        FHome.write("SYSTEM.CFG", QByteArray("[Default]\r\n\0", 12));
+        push->click();
+        QVERIFY(form.isVisible());
+        QVERIFY(!UserDialogs::takeShown().isEmpty());
+
+        FHome.write("SYSTEM.CFG", {});
+        push->click();
+        QVERIFY(!form.isVisible());
+        QVERIFY(ini().sectionExists("Default"));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(downloads.count() + uploads.count(), 1);
     }
 
     void sameSettingSwitches()

@@ -6,6 +6,7 @@
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
+#include "function/TSetFunForm.h"
 #include "status/TProgressForm.h"
 #include "status/TStatusForm.h"
 #include "transfer/BroadcastDataDialog.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -352,6 +354,54 @@ private slots:
         QCOMPARE(broadcasts, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 5000);
         IniFile(FHome.file("SYSTEM.CFG")).writeBool("ChoiceDownLoad", "Download Clear Account Data", false);
+    }
+
+    // A function set edited in the set-function window, sent with "Download SetFun", then read
+    // back with "upload SetFun": the window opens again showing what the scale holds, not what
+    // was typed before the upload.
+    void functionSetDownloadedAndUploadedBack()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.actions().UploadParameter->isEnabled());
+        setList(form, { { 1, "127.0.52.2" } });
+        TSetFunForm* editor = form.setFunctionForm();
+        auto tolerance = [editor] { return qobject_cast<QSpinBox*>(editor->control("Package torlance")); };
+        auto pressInEditor = [editor, tolerance](int value, const char* button) {
+            QTimer::singleShot(0, editor, [=] {
+                tolerance()->setValue(value);
+                editor->findChild<QPushButton*>(QLatin1String(button))->click();
+            });
+        };
+        UserDialogs::takeShown();
+
+        pressInEditor(5, "btnDownload");
+        form.actions().SetFunction->trigger();
+        QTRY_VERIFY(form.runner().isBusy() || form.statusText().rowState(1) == QLatin1Char('O'));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
+        QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+        QCOMPARE(IniFile(FHome.file("SYSTEM.CFG")).readString("Default", "Package torlance"), QByteArray("5"));
+        form.statusForm()->close();
+
+        // The window opened again by the upload is looked at and closed from inside its own loop.
+        int shownAfterUpload = -1;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, editor, [&] {
+            if (!editor->isVisible() || form.runner().isBusy() || shownAfterUpload >= 0)
+                return;
+            shownAfterUpload = tolerance()->value();
+            editor->reject();
+        });
+        pressInEditor(9, "btnUpload");
+        form.actions().SetFunction->trigger();
+        watch.start(20);
+        QTRY_VERIFY_WITH_TIMEOUT(shownAfterUpload >= 0, 30000);
+        QCOMPARE(shownAfterUpload, 5);
+        QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+        QVERIFY(form.statusText().Lines().join(u'\n').contains(QStringLiteral("UpLoad Parameter")));
+        QVERIFY(!form.statusForm()->isVisible());
+        QVERIFY(UserDialogs::takeShown().isEmpty());
     }
 };
 

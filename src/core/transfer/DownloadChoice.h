@@ -15,8 +15,9 @@ struct DownloadChoice {
     bool clearAccount = false;
     bool units = false;
     bool inputMethod = false;
-    // Remembered for the operator; the download itself does not act on these.
+    // Writes the factory parameter block of facconfig.ini to every scale first.
     bool factory = false;
+    // Remembered for the operator; the download itself does not act on these.
     bool otherFont = false;
     bool logo = false;
 

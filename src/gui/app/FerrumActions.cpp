@@ -137,5 +137,5 @@ void FerrumActions::create(QMainWindow* w)
 QList<QAction*> FerrumActions::unavailable() const
 {
     return { Preferences, UpdateProgram, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice,
-             UpdatePluAndUploadAccount, UploadParameter };
+             UpdatePluAndUploadAccount };
 }

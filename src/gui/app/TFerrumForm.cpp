@@ -39,6 +39,9 @@
 #include "config/TConfig.h"
 #include "config/TextRules.h"
 #include "config/WorkDirectory.h"
+#include "function/CustomBarcode.h"
+#include "function/FunctionSetDownloadWorkflow.h"
+#include "function/UploadParameterWorkflow.h"
 #include "images/ImageSettings.h"
 #include "sales/SalesSettings.h"
 #include "sales/SalesWriter.h"
@@ -247,6 +250,10 @@ void TFerrumForm::connectCommands()
     connect(a.UploadAccount, &QAction::triggered, this, &TFerrumForm::uploadAccount);
     connect(a.OperatorReport, &QAction::triggered, this, &TFerrumForm::operatorReport);
     connect(a.UploadSecurityLog, &QAction::triggered, this, &TFerrumForm::uploadSecurityLog);
+    connect(a.UploadParameter, &QAction::triggered, this, &TFerrumForm::uploadParameter);
+    connect(FSetFunForm, &TSetFunForm::uploadRequested, this, &TFerrumForm::uploadParameterForEditor, Qt::QueuedConnection);
+    connect(FSetFunForm, &TSetFunForm::downloadRequested, this, &TFerrumForm::downloadFunctionSet, Qt::QueuedConnection);
+    FSetFunForm->setBusyCheck([this] { return FRuns->runner().isBusy(); });
     connect(a.DownloadData, &QAction::triggered, this, &TFerrumForm::downloadData);
     connect(a.BroadcastData, &QAction::triggered, this, &TFerrumForm::broadcastData);
     connect(a.BroadcastButton, &QAction::triggered, this, &TFerrumForm::broadcastData);
@@ -329,6 +336,51 @@ void TFerrumForm::operatorReport()
 void TFerrumForm::uploadSecurityLog()
 {
     if (!FRuns->startStatusRun(std::make_shared<SecurityLogWorkflow>(FDocument->snapshot())))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::uploadParameter()
+{
+    startParameterUpload({});
+}
+
+void TFerrumForm::uploadParameterForEditor()
+{
+    startParameterUpload([this](bool ok) {
+        // After a failure the status window stays with its marks and lines: the editor would
+        // otherwise show the old settings as if they had come from the scales.
+        if (!ok)
+            return;
+        FStatusForm->close();
+        FSetFunForm->setLastScaleKind(FRuns->lastCapabilities().scaleKind);
+        FSetFunForm->OpenFunctionEditor(true);
+    });
+}
+
+bool TFerrumForm::startParameterUpload(std::function<void(bool ok)> finished)
+{
+    const auto workflow = std::make_shared<UploadParameterWorkflow>(FDocument->snapshot());
+    if (!FRuns->startStatusRun(workflow)) {
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+        return false;
+    }
+    // The run wrote the custom barcode to SYSTEM.CFG; the program's own copy follows it. The end
+    // of the run arrives through this thread's event loop, so connecting now misses nothing.
+    const auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&FRuns->runner(), &WorkflowRunner::finished, this,
+                          [workflow, connection, finished = std::move(finished)](const QString&, bool ok) {
+                              QObject::disconnect(*connection);
+                              if (const std::optional<TCustomBarcode> barcode = workflow->uploadedBarcode())
+                                  SetCustomBarcode(*barcode);
+                              if (finished)
+                                  finished(ok && workflow->summary().allDone());
+                          });
+    return true;
+}
+
+void TFerrumForm::downloadFunctionSet()
+{
+    if (!FRuns->startStatusRun(std::make_shared<FunctionSetDownloadWorkflow>(FDocument->snapshot())))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 

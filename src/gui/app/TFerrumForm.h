@@ -138,6 +138,13 @@ public:
     void operatorReport();
     // Shows the lock and password events of every selected scale in the transfer status window.
     void uploadSecurityLog();
+    void uploadParameter();
+    // "upload SetFun" of the set-function window: the parameter upload, then, when every scale
+    // ended well, the status window closes and the window shows the settings read back.
+    void uploadParameterForEditor();
+    bool startParameterUpload(std::function<void(bool ok)> finished);
+    // "Download SetFun" of the set-function window.
+    void downloadFunctionSet();
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();

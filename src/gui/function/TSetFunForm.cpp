@@ -163,7 +163,11 @@ TSetFunForm::TSetFunForm(QWidget* parent) : QDialog(parent)
     auto* exportButton = named<QPushButton>(this, "btnExport", QStringLiteral("Export..."));
     auto* loadButton = named<QPushButton>(this, "btnLoad", QStringLiteral("Load..."));
     auto* defaultButton = named<QPushButton>(this, "btnDefault", QStringLiteral("default setting"));
+    auto* downloadButton = named<QPushButton>(this, "btnDownload", QStringLiteral("Download SetFun"));
+    auto* uploadButton = named<QPushButton>(this, "btnUpload", QStringLiteral("upload SetFun"));
+    connect(downloadButton, &QPushButton::clicked, this, &TSetFunForm::requestDownload);
     auto* closeButton = named<QPushButton>(this, "btnClose", QStringLiteral("&Close"));
+    connect(uploadButton, &QPushButton::clicked, this, &TSetFunForm::requestUpload);
     connect(exportButton, &QPushButton::clicked, this, &TSetFunForm::exportPage);
     connect(loadButton, &QPushButton::clicked, this, &TSetFunForm::loadPage);
     connect(defaultButton, &QPushButton::clicked, this, &TSetFunForm::loadFactoryValues);
@@ -174,6 +178,8 @@ TSetFunForm::TSetFunForm(QWidget* parent) : QDialog(parent)
     buttons->addWidget(loadButton);
     buttons->addWidget(defaultButton);
     buttons->addStretch(1);
+    buttons->addWidget(downloadButton);
+    buttons->addWidget(uploadButton);
     buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -716,6 +722,30 @@ void TSetFunForm::OpenExtendedBarcodes()
     FExtended->OpenExtendedBarcodes();
 }
 
+bool TSetFunForm::closeForRun()
+{
+    if (FBusy && FBusy()) {
+        UserDialogs::message(this, UserDialogs::Kind::Information, windowTitle(), GetLangText("sSystemBusy"));
+        return false;
+    }
+    FClosed = false;
+    accept();
+    // When the page could not be saved the window said why and stays open.
+    return FClosed;
+}
+
+void TSetFunForm::requestDownload()
+{
+    if (closeForRun())
+        emit downloadRequested();
+}
+
+void TSetFunForm::requestUpload()
+{
+    if (closeForRun())
+        emit uploadRequested();
+}
+
 void TSetFunForm::done(int result)
 {
     QString error;
@@ -724,5 +754,6 @@ void TSetFunForm::done(int result)
                              GetLangText("sSettingsWriteError") + QStringLiteral("\n") + error);
         return;
     }
+    FClosed = true;
     QDialog::done(result);
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -28,7 +29,9 @@ class TFrmOtherBarCodeSet;
 //
 // "Export..." saves the page to a file, "Load..." takes one exported before, "default setting"
 // shows the factory values. Closing the window by any means writes the page to [Default] of
-// SYSTEM.CFG; when that fails the window says why and stays open.
+// SYSTEM.CFG; when that fails the window says why and stays open. "Download SetFun" closes the
+// window and asks the main window to send the function set to the selected scales, "upload
+// SetFun" to read the settings back from them.
 //
 // The custom barcode (type 99): six lists of the barcode elements, the detail controls of the
 // current position (Length, CheckSum, Shift) and a preview with the digit count; a barcode of
@@ -70,6 +73,12 @@ public:
     void loadPage();
     void loadFactoryValues();
     void OpenExtendedBarcodes();
+    // "Download SetFun" and "upload SetFun": close the window (the page is saved) and ask for the
+    // function-set download or the parameter upload; while busy() says a run is in progress they
+    // refuse with "sSystemBusy" and the window stays open.
+    void requestDownload();
+    void requestUpload();
+    void setBusyCheck(std::function<bool()> busy) { FBusy = std::move(busy); }
 
     // The window's size on a screen of this free area: as wide as the page, as high as it fits;
     // the page scrolls.
@@ -79,6 +88,13 @@ public:
     void selectPosition(int position);
 
     void done(int result) override;
+
+signals:
+    // The window closed by "upload SetFun": the main window reads the scales' settings back and
+    // shows the window again with them.
+    void uploadRequested();
+    // The window closed by "Download SetFun": the main window sends the function set.
+    void downloadRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,7 +127,12 @@ private:
         QList<QList<QWidget*>> cells;
     };
 
+    // False when a run is busy and the request was refused.
+    bool closeForRun();
+
     FunctionPage FPage;
+    std::function<bool()> FBusy;
+    bool FClosed = false; // the last close saved the page
     QList<Flow> FFlows;
     std::optional<FunctionPageRules> FRules;
     QByteArray FLastScaleKind = "LS";

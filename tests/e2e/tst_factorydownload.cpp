@@ -1,0 +1,131 @@
+#include "RecordingInteraction.h"
+#include "RecordingStatusSink.h"
+#include "SimulatedNetwork.h"
+#include "TempHome.h"
+#include "TestImageSettings.h"
+#include "WorkflowHarness.h"
+
+#include "config/LanguageTable.h"
+#include "transfer/DownloadWorkflow.h"
+#include "workflow/WorkflowContext.h"
+
+#include <QTest>
+
+// "Download data" with the factory parameter option, in the test's own process against
+// simulated scales reached over UDP: every selected scale gets the block of facconfig.ini (0xA6
+// and the low bytes of the values), a refused write is never "O", and firmware that the run
+// cannot send stops it before any scale is touched.
+namespace {
+
+struct Run {
+    SimulatedNetwork network;
+    TempHome home;
+    TPBusComm link { nullptr, std::make_unique<SimulatedDatagramLink>(network) };
+    RecordingStatusSink status;
+    ProgressModel progress;
+    RecordingInteraction interaction;
+    StopToken stop;
+    ScaleCapabilities capabilities;
+    RunSettings settings;
+
+    Run()
+    {
+        settings.programFolder = home.path();
+        settings.workDirectory = home.path();
+        settings.link.RetryDelay = 1;
+        settings.sessions = 1;
+    }
+    bool run()
+    {
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("Deli", true, "A", "127.0.0.2");
+        list.Rows[1] = scaleRow("Deli", true, "B", "127.0.0.3");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.factory = true;
+        DownloadWorkflow workflow(list, choice, englishImageSettings(home.path()));
+        WorkflowContext context(link, status, progress, interaction, stop, capabilities, settings,
+                                [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+        return workflow.run(context);
+    }
+    QString text() const { return status.Lines().join(u'\n'); }
+};
+
+QByteArray blockWith(const QList<QPair<int, int>>& bytes)
+{
+    QByteArray block(256, '\0');
+    block[0] = '\xA6';
+    for (const auto& [k, value] : bytes)
+        block[k] = static_cast<char>(value);
+    return block;
+}
+
+} // namespace
+
+class TestFactoryDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyScaleGetsTheBlock_data()
+    {
+        QTest::addColumn<QByteArray>("facconfig");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("no facconfig.ini") << QByteArray() << blockWith({});
+        QTest::newRow("values, low bytes") << QByteArray("[factory]\r\nbyte[1  ]=3\r\nbyte[7  ]=300\r\nbyte[255]=255\r\n")
+                                          << blockWith({ { 1, 3 }, { 7, 44 }, { 255, 255 } });
+        QTest::newRow("firmware off") << QByteArray("[factory]\r\nIsDownkDownProg=0\r\nbinFilePath=fw.bin\r\nbyte[2  ]=9\r\n")
+                                     << blockWith({ { 2, 9 } });
+    }
+    void everyScaleGetsTheBlock()
+    {
+        QFETCH(QByteArray, facconfig);
+        QFETCH(QByteArray, expected);
+        Run run;
+        if (!facconfig.isEmpty())
+            run.home.write(QStringLiteral("facconfig.ini"), facconfig);
+        run.home.write(QStringLiteral("fw.bin"), QByteArray(40 * 256, 'x'));
+        SimulatedNetwork::Node& a = run.network.add("127.0.0.2");
+        SimulatedNetwork::Node& b = run.network.add("127.0.0.3");
+        QVERIFY2(run.run(), qPrintable(run.text()));
+
+        QCOMPARE(run.status.stateOf(1), 'O');
+        QCOMPARE(run.status.stateOf(2), 'O');
+        QCOMPARE(a.device.data().factoryParameters, expected);
+        QCOMPARE(b.device.data().factoryParameters, expected);
+        QCOMPARE(run.text().count(DownloadWorkflow::factoryDoneLine()), 2);
+        QVERIFY(a.device.data().programPages.isEmpty());
+    }
+
+    void aRefusedBlockIsNeverDone()
+    {
+        Run run;
+        SimulatedNetwork::Node& a = run.network.add("127.0.0.2");
+        a.faultCommand = 0x50;
+        a.fault = SimulatedNetwork::Fault::Refused;
+        SimulatedNetwork::Node& b = run.network.add("127.0.0.3");
+        QVERIFY(!run.run());
+
+        QCOMPARE(run.status.stateOf(1), 'E');
+        QVERIFY(run.text().contains(GetLangText("sCommunicateError")));
+        QCOMPARE(run.text().count(DownloadWorkflow::factoryDoneLine()), 1);
+        QCOMPARE(run.status.stateOf(2), 'O');
+        QCOMPARE(b.device.data().factoryParameters, blockWith({}));
+    }
+
+    void firmwareThatCannotBeSentStopsTheRun()
+    {
+        Run run;
+        run.home.write(QStringLiteral("facconfig.ini"), "[factory]\r\nbinFilePath= fw.bin \r\n");
+        run.home.write(QStringLiteral("fw.bin"), QByteArray(40 * 256, 'x'));
+        SimulatedNetwork::Node& a = run.network.add("127.0.0.2");
+        QVERIFY(!run.run());
+
+        QVERIFY(a.commands.isEmpty());
+        QCOMPARE(run.status.stateOf(1), '\0');
+        QVERIFY2(run.text().contains(QStringLiteral("fw.bin")), qPrintable(run.text()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFactoryDownload)
+#include "tst_factorydownload.moc"
