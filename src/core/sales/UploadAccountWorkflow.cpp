@@ -50,7 +50,9 @@ StepResult UploadAccountWorkflow::ScaleSteps(SessionContext& context, const Scal
 void UploadAccountWorkflow::AfterRun(WorkflowContext& context, const RunSummary& summary)
 {
     QString error;
-    if (!FRun->finish(&error))
+    if (!FRun->finish(&error)) {
         context.status.AddLine(GetLangText("sSalesStoreError") + QStringLiteral(": ") + error);
+        closingFailed();
+    }
     ScaleWorkflow::AfterRun(context, summary);
 }

@@ -61,7 +61,7 @@ QString openPortError(const TPBusComm& link, const LinkError& error)
 
 bool RunSummary::allDone() const
 {
-    if (Results.isEmpty() || Stopped || Ended)
+    if (Results.isEmpty() || Stopped || Ended || ClosingFailed)
         return false;
     for (const auto& result : Results) {
         if (result.second != RowState::Done)

@@ -80,10 +80,13 @@ struct RunSummary {
     bool LinkOpened = false;
     bool Stopped = false; // the user stopped the run
     bool Ended = false; // a step ended the run
+    // The run's closing work failed (a record or file it keeps after the last scale): the run
+    // did not do all it was asked, although every scale ended "O".
+    bool ClosingFailed = false;
     QList<QPair<int, StatusSink::RowState>> Results; // the rows taken, in order, with their marks
 
     int taken() const { return static_cast<int>(Results.size()); }
-    // At least one row was taken and every one ended "O", without a stop.
+    // At least one row was taken and every one ended "O", without a stop or a failed closing.
     bool allDone() const;
 };
 
@@ -168,6 +171,9 @@ protected:
     // Closing lines after the link is closed: by default the footer with the text of footerKey
     // and the day's log.
     virtual void AfterRun(WorkflowContext& context, const RunSummary& summary);
+    // Called from AfterRun when the run's closing work failed after it said why: the run then
+    // ends as failed (tessra-cli exits 1) although every scale ended "O".
+    void closingFailed() { FSummary.ClosingFailed = true; }
     // The number of characters of the LFZK character table, for the capability read; on the
     // session's thread.
     virtual int LfzkTableSize(SessionContext& session) const;

@@ -29,6 +29,7 @@ public:
     bool proceed = true;
     QList<QPair<int, RowState>> finished;
     std::function<void()> afterScale;
+    bool closingFails = false;
 
 protected:
     bool BeforeRun(WorkflowContext&) override { return proceed; }
@@ -44,6 +45,12 @@ protected:
         finished.append({ visit.Row, state });
         if (afterScale)
             afterScale();
+    }
+    void AfterRun(WorkflowContext& context, const RunSummary& summary) override
+    {
+        ScaleWorkflow::AfterRun(context, summary);
+        if (closingFails)
+            closingFailed();
     }
 };
 
@@ -99,6 +106,24 @@ private slots:
         QCOMPARE(workflow.finished, (QList<QPair<int, RowState>> { { 1, RowState::Done } }));
         QCOMPARE(harness.scales->opensCount(), 1);
         QVERIFY(!harness.link->isActive());
+    }
+
+    // Work the run does after its last scale (storing what the scales gave) can fail: the run
+    // then fails although its scale ended "O", and the next run starts clean.
+    void aFailedClosingFailsTheRun()
+    {
+        WorkflowHarness harness;
+        harness.scales->scales[1001] = {};
+        ProbeWorkflow workflow(listOf({ { 1, scaleRow("Fruit", true, "LS-1", " 1001 ") } }), ScaleLoopOptions {});
+        workflow.closingFails = true;
+        QVERIFY(!workflow.run(harness.context()));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QVERIFY(workflow.summary().ClosingFailed);
+        QVERIFY(!workflow.summary().allDone());
+
+        workflow.closingFails = false;
+        QVERIFY(workflow.run(harness.context()));
+        QVERIFY(workflow.summary().allDone());
     }
 
     void howAScaleEnds_data()
