@@ -15,6 +15,7 @@
 #include "InitCommand.h"
 #include "LangCommand.h"
 #include "PingCommand.h"
+#include "ProgramCommands.h"
 #include "SalesCommands.h"
 #include "ScaleReportCommands.h"
 #include "SettingsCommand.h"
@@ -61,6 +62,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
     commands.push_back(std::make_unique<UploadParameterCommand>());
+    commands.push_back(std::make_unique<UpdateProgramCommand>());
+    commands.push_back(std::make_unique<FactoryCommand>());
     commands.push_back(std::make_unique<DepartmentsCommand>());
     commands.push_back(std::make_unique<SalesCommand>());
     commands.push_back(std::make_unique<SaleReportCommand>());

@@ -6,6 +6,7 @@
 #include "WorkflowHarness.h"
 
 #include "config/LanguageTable.h"
+#include "link/ScalePacket.h"
 #include "transfer/DownloadWorkflow.h"
 #include "workflow/WorkflowContext.h"
 
@@ -13,8 +14,8 @@
 
 // "Download data" with the factory parameter option, in the test's own process against
 // simulated scales reached over UDP: every selected scale gets the block of facconfig.ini (0xA6
-// and the low bytes of the values), a refused write is never "O", and firmware that the run
-// cannot send stops it before any scale is touched.
+// and the low bytes of the values), a refused write is never "O", and the program file that facconfig.ini
+// names follows the parameters (a missing one is named and no program is sent).
 namespace {
 
 struct Run {
@@ -93,7 +94,7 @@ private slots:
         QCOMPARE(run.status.stateOf(2), 'O');
         QCOMPARE(a.device.data().factoryParameters, expected);
         QCOMPARE(b.device.data().factoryParameters, expected);
-        QCOMPARE(run.text().count(DownloadWorkflow::factoryDoneLine()), 2);
+        QCOMPARE(run.text().count(FactoryTransfer::doneLine()), 2);
         QVERIFY(a.device.data().programPages.isEmpty());
     }
 
@@ -108,22 +109,49 @@ private slots:
 
         QCOMPARE(run.status.stateOf(1), 'E');
         QVERIFY(run.text().contains(GetLangText("sCommunicateError")));
-        QCOMPARE(run.text().count(DownloadWorkflow::factoryDoneLine()), 1);
+        QCOMPARE(run.text().count(FactoryTransfer::doneLine()), 1);
         QCOMPARE(run.status.stateOf(2), 'O');
         QCOMPARE(b.device.data().factoryParameters, blockWith({}));
     }
 
-    void firmwareThatCannotBeSentStopsTheRun()
+    void theProgramFileFollowsTheParameters_data()
     {
+        QTest::addColumn<QByteArray>("binFilePath");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("program file of 40 pages") << QByteArray(" fw.bin ") << 8;
+        QTest::newRow("program file missing: parameters only") << QByteArray("gone.bin") << 0;
+    }
+    void theProgramFileFollowsTheParameters()
+    {
+        QFETCH(QByteArray, binFilePath);
+        QFETCH(int, pages);
         Run run;
-        run.home.write(QStringLiteral("facconfig.ini"), "[factory]\r\nbinFilePath= fw.bin \r\n");
+        run.home.write(QStringLiteral("facconfig.ini"), "[factory]\r\nbinFilePath=" + binFilePath + "\r\nbyte[3  ]=5\r\n");
         run.home.write(QStringLiteral("fw.bin"), QByteArray(40 * 256, 'x'));
         SimulatedNetwork::Node& a = run.network.add("127.0.0.2");
-        QVERIFY(!run.run());
+        QList<QPair<int, int>> sequence;
+        a.device.setAcceptedHandler([&sequence](const QByteArray& packet) {
+            sequence.append({ ScalePacket::command(packet), ScalePacket::address(packet) });
+        });
+        run.network.add("127.0.0.3");
+        QVERIFY2(run.run(), qPrintable(run.text()));
 
-        QVERIFY(a.commands.isEmpty());
-        QCOMPARE(run.status.stateOf(1), '\0');
-        QVERIFY2(run.text().contains(QStringLiteral("fw.bin")), qPrintable(run.text()));
+        QCOMPARE(run.status.stateOf(1), 'O');
+        QCOMPARE(run.status.stateOf(2), 'O');
+        QCOMPARE(a.device.data().factoryParameters, blockWith({ { 3, 5 } }));
+        QCOMPARE(a.device.data().programPages.size(), pages);
+        QCOMPARE(a.device.data().restarts, pages > 0 ? 1 : 0);
+        if (pages > 0) {
+            // The update unlock before update mode; after the restart the scale is connected
+            // again for the rest of the download and disconnected at its end.
+            const int unlock = sequence.indexOf(QPair<int, int>(0x0E, 16));
+            const int enter = sequence.indexOf(QPair<int, int>(0x0F, 0));
+            QVERIFY(unlock >= 0 && unlock < enter);
+            QCOMPARE(sequence.mid(sequence.size() - 3),
+                     (QList<QPair<int, int>> { { 0x0F, 1 }, { 0x0E, 1 }, { 0x0E, 2 } }));
+        } else {
+            QVERIFY2(run.text().contains(QStringLiteral("gone.bin")), qPrintable(run.text()));
+        }
     }
 };
 

@@ -77,7 +77,7 @@ private:
 
 } // namespace
 
-// "Download data" and "Broadcast data" started from the main window: the dialog, then the run on
+// "Download data", "Broadcast data" and the maintenance transfers started from the main window: the dialog, then the run on
 // the worker thread with the status window or the progress window showing it, against simulated
 // scales on 127.0.52.x. The user-interface thread keeps handling its events throughout.
 class TestTransferRuns : public QObject
@@ -402,6 +402,31 @@ private slots:
         QVERIFY(form.statusText().Lines().join(u'\n').contains(QStringLiteral("UpLoad Parameter")));
         QVERIFY(!form.statusForm()->isVisible());
         QVERIFY(UserDialogs::takeShown().isEmpty());
+    }
+
+    void updateProgramAsksForTheFileAndWritesIt()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.actions().UpdateProgram->isEnabled());
+        setList(form, { { 1, "127.0.52.2" } });
+        UserDialogs::takeShown();
+
+        // Cancelling the file dialog starts nothing.
+        form.actions().UpdateProgram->trigger();
+        QVERIFY(!form.runner().isBusy());
+        QVERIFY(!form.statusForm()->isVisible());
+
+        FHome.write("scale.bin", QByteArray(33 * 256, 'p'));
+        UserDialogs::queueAnswer(FHome.file("scale.bin"));
+        form.actions().UpdateProgram->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
+        QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+        const QString text = form.statusText().Lines().join(u'\n');
+        QVERIFY2(text.contains(GetLangText("sUpdateProgram") + QStringLiteral("...")), qPrintable(text));
+        QVERIFY2(text.contains(GetLangText("sLastUpdate")), qPrintable(text));
+        form.statusForm()->close();
     }
 };
 

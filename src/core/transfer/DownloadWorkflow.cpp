@@ -107,47 +107,12 @@ bool DownloadWorkflow::prepareFonts(WorkflowContext& context, ImageSet& images)
     return true;
 }
 
-bool DownloadWorkflow::prepareFactory(WorkflowContext& context)
-{
-    FFactory.reset();
-    if (!FChoice.factory)
-        return true;
-    FactoryParameters parameters = FactoryParameters::read(context.programDirectory);
-    const QString file = QDir::toNativeSeparators(QDir(context.programDirectory).filePath(QLatin1String(FactoryParameters::FileName)));
-    if (!parameters.readable) {
-        context.status.AddLine(file + QStringLiteral(": ") + parameters.error);
-        return false;
-    }
-    if (parameters.writeFirmware && !parameters.firmwarePath.isEmpty()
-        && QFileInfo::exists(QDir(context.programDirectory).filePath(parameters.firmwarePath))) {
-        // Sending the parameters alone would report the scales done without their firmware.
-        context.status.AddLine(file + QStringLiteral(": ") + GetLangText("sDownfacParameter") + QStringLiteral(": ")
-                               + QDir::toNativeSeparators(parameters.firmwarePath) + QStringLiteral(": firmware cannot be sent by Download data"));
-        return false;
-    }
-    FFactory = std::move(parameters);
-    return true;
-}
-
-bool DownloadWorkflow::writeFactoryParameters(SessionContext& context)
-{
-    context.status.AddLine(GetLangText("sDownfacParameter"));
-    TPBusComm& link = context.link;
-    const int interval = link.retryInterval();
-    link.setRetryInterval(FactoryRetryInterval);
-    link.setBlockData(FFactory->block);
-    const bool written = link.WriteBlock(ScaleCommand::FactoryParametersCommand, 0);
-    link.setRetryInterval(interval);
-    if (written)
-        context.status.AddLine(factoryDoneLine());
-    return written;
-}
-
 bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
 {
     FGlobalMask = 0;
     FRunImages.reset();
-    if (!prepareFactory(context))
+    FFactory.reset();
+    if (FChoice.factory && !(FFactory = FactoryTransfer::prepare(context, list())))
         return false;
     auto images = std::make_shared<ImageSet>();
     // The set-function editor may have switched the second message layout since the program
@@ -251,8 +216,11 @@ StepResult DownloadWorkflow::ScaleSteps(SessionContext& context, const ScaleVisi
     // This scale's own images, kept by these steps alone.
     ImageSet own;
 
-    if (FFactory && !writeFactoryParameters(context))
-        return StepResult::failure("sCommunicateError");
+    if (FFactory) {
+        const StepResult factory = FFactory->run(context, visit);
+        if (!factory.Ok)
+            return factory;
+    }
 
     if (FChoice.labelD0 && !prepareLabel(context, visit, LabelImage::FirstSlot, own, mask))
         return StepResult::refused();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DownloadChoice.h"
-#include "FactoryParameters.h"
+#include "FactoryTransfer.h"
 
 #include "images/ImageSet.h"
 #include "images/ImageSettings.h"
@@ -39,10 +39,6 @@ public:
     static constexpr int ClosingRuleLength = 54;
     static constexpr int ClearIntervalFactor = 30;
     static constexpr int RetryCount = 10;
-    // How long each write of the factory parameter block waits for the scale.
-    static constexpr int FactoryRetryInterval = 2400;
-    // The line added when a scale took its factory parameters.
-    static QString factoryDoneLine() { return QStringLiteral("下载工厂参数成功!"); }
 
     DownloadWorkflow(ScaleListSnapshot list, DownloadChoice choice, ImageSettings settings);
 
@@ -78,11 +74,6 @@ private:
     // into images; false, with the line naming the file, when one could not be made.
     bool prepareFonts(WorkflowContext& context, ImageSet& images);
     bool clearTables(SessionContext& session);
-    // Reads facconfig.ini for a run with the factory option; false, with the line naming the
-    // file, when it cannot be read or asks for firmware, which this run cannot send.
-    bool prepareFactory(WorkflowContext& context);
-    // Writes the factory parameter block (command 0x50) with the longer retry interval.
-    bool writeFactoryParameters(SessionContext& session);
     // Waits until the image files are written (they are written while the scales are sent to)
     // and adds a line for each that could not be.
     void reportImageFiles(WorkflowContext& context);
@@ -91,7 +82,7 @@ private:
     ImageSettings FSettings;
     // Made by BeforeRun and only read while the scales are visited.
     quint32 FGlobalMask = 0;
-    std::optional<FactoryParameters> FFactory;
+    std::optional<FactoryTransfer> FFactory;
     // The images every scale of the run shares; made by BeforeRun and only read by the sessions.
     SharedImageSet FRunImages;
 };

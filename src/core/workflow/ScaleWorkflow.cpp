@@ -502,9 +502,11 @@ StatusSink::RowState ScaleWorkflow::visitScale(SessionContext& session, ScaleRep
                 link.Disconnect(visit.ScaleNo);
             return fail(result.MessageKey.isEmpty() ? QString() : GetLangText(result.MessageKey));
         }
-        report.AddLine(dots("sDisconnect"));
-        if (!link.Disconnect(visit.ScaleNo))
-            return fail(dots("sDisconnect") + text("sError"));
+        if (!FOptions.stepsEndSession) {
+            report.AddLine(dots("sDisconnect"));
+            if (!link.Disconnect(visit.ScaleNo))
+                return fail(dots("sDisconnect") + text("sError"));
+        }
         report.SetState(RowState::Done);
         report.AddLine(GetLangText(FOptions.successKey));
         return RowState::Done;

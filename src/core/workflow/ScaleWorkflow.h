@@ -37,6 +37,9 @@ struct ScaleLoopOptions {
     bool startTimeLines = false;
     // The scale number sent instead of the one of the address (the network test sends 1234).
     std::optional<qint32> fixedScaleNo;
+    // The steps end the scale's session themselves (the program update leaves update mode, which
+    // restarts the scale): the loop then sends no disconnect after steps that succeeded.
+    bool stepsEndSession = false;
     // The line of a scale that ended well.
     QByteArray successKey = "sOK";
     // The length of the line of "-" that opens each scale's lines (the download's is shorter).
@@ -124,8 +127,8 @@ struct RunSummary {
 //      ms, refused by the scale, or the port's error); the capability read when the options ask
 //      (failure: "E" and "sCommunicateError"); ScaleSteps (failure: "E" and its message, after a
 //      quiet disconnect when the steps refused the scale before writing to it); "sDisconnect..."
-//      and the disconnect (success: "O" and the success text; failure: "E" and
-//      "sDisconnect...sError"). An exception out of the steps marks the scale "E" with its
+//      and the disconnect, unless the steps end the session themselves (success: "O" and the
+//      success text; failure: "E" and "sDisconnect...sError"). An exception out of the steps marks the scale "E" with its
 //      message, disconnects quietly and goes on. After a scale that did not end "O", a stop
 //      request ends the walk. ScaleFinished is told every taken row's mark; the status sink is
 //      told the scale's block is complete (EndScale), which puts it into the day's log when the

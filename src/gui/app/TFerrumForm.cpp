@@ -42,6 +42,7 @@
 #include "function/CustomBarcode.h"
 #include "function/FunctionSetDownloadWorkflow.h"
 #include "function/UploadParameterWorkflow.h"
+#include "transfer/ProgramUpdateWorkflow.h"
 #include "images/ImageSettings.h"
 #include "sales/SalesSettings.h"
 #include "sales/SalesWriter.h"
@@ -251,6 +252,7 @@ void TFerrumForm::connectCommands()
     connect(a.OperatorReport, &QAction::triggered, this, &TFerrumForm::operatorReport);
     connect(a.UploadSecurityLog, &QAction::triggered, this, &TFerrumForm::uploadSecurityLog);
     connect(a.UploadParameter, &QAction::triggered, this, &TFerrumForm::uploadParameter);
+    connect(a.UpdateProgram, &QAction::triggered, this, &TFerrumForm::updateProgram);
     connect(FSetFunForm, &TSetFunForm::uploadRequested, this, &TFerrumForm::uploadParameterForEditor, Qt::QueuedConnection);
     connect(FSetFunForm, &TSetFunForm::downloadRequested, this, &TFerrumForm::downloadFunctionSet, Qt::QueuedConnection);
     FSetFunForm->setBusyCheck([this] { return FRuns->runner().isBusy(); });
@@ -355,6 +357,15 @@ void TFerrumForm::uploadParameterForEditor()
         FSetFunForm->setLastScaleKind(FRuns->lastCapabilities().scaleKind);
         FSetFunForm->OpenFunctionEditor(true);
     });
+}
+
+void TFerrumForm::updateProgram()
+{
+    const QString file = UserDialogs::openFileName(this, QStringLiteral("Update!"), FProgramFolder, QString());
+    if (file.isEmpty())
+        return;
+    if (!FRuns->startStatusRun(std::make_shared<ProgramUpdateWorkflow>(FDocument->snapshot(), file)))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 
 bool TFerrumForm::startParameterUpload(std::function<void(bool ok)> finished)

@@ -139,6 +139,8 @@ public:
     // Shows the lock and password events of every selected scale in the transfer status window.
     void uploadSecurityLog();
     void uploadParameter();
+    // "Update program...": the program file chosen in the "Update!" dialog goes to the selected scales.
+    void updateProgram();
     // "upload SetFun" of the set-function window: the parameter upload, then, when every scale
     // ended well, the status window closes and the window shows the settings read back.
     void uploadParameterForEditor();
