@@ -2,10 +2,14 @@
 
 #include "TextRules.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace CodePage {
 
@@ -19,16 +23,61 @@ const QList<QByteArray> kDoubleBytePages {
     "shift_jis", "cp932", "windows-932", "euc-kr", "cp949", "windows-949",
 };
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether the page reads the bytes 0x00..0x7F as ASCII, as every page a shop's files come in
+// does (an EBCDIC page would not): texts of those bytes alone then need no converter. Asked once
+// per page.
+bool keepsAscii(const QByteArray& page)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, bool> known;
+    QMutexLocker lock(&mutex);
+    const auto found = known.constFind(page);
+    if (found != known.constEnd())
+        return *found;
+    QByteArray ascii(0x80, '\0');
+    for (int i = 0; i < ascii.size(); ++i)
+        ascii[i] = static_cast<char>(i);
+    QStringDecoder decoder(page.constData());
+    const QString decoded = decoder.decode(ascii);
+    const bool keeps = decoder.isValid() && !decoder.hasError() && decoded == QString::fromLatin1(ascii);
+    known.insert(page, keeps);
+    return keeps;
+}
+
+// Opening a converter by name costs more than converting a name or a price: each thread keeps
+// the one of the page it used last.
 QString decodeWith(const QByteArray& page, QByteArrayView bytes)
 {
-    QStringDecoder decoder(page.constData());
-    return decoder.decode(bytes);
+    if (isAscii(bytes) && keepsAscii(page))
+        return QString::fromLatin1(bytes);
+    thread_local QByteArray decoderPage;
+    thread_local std::optional<QStringDecoder> decoder;
+    if (!decoder || decoderPage != page) {
+        decoder.emplace(page.constData());
+        decoderPage = page;
+    }
+    decoder->resetState();
+    return decoder->decode(bytes);
 }
 
 QByteArray encodeWith(const QByteArray& page, QStringView text)
 {
-    QStringEncoder encoder(page.constData());
-    return encoder.encode(text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii && keepsAscii(page))
+        return text.toLatin1();
+    thread_local QByteArray encoderPage;
+    thread_local std::optional<QStringEncoder> encoder;
+    if (!encoder || encoderPage != page) {
+        encoder.emplace(page.constData());
+        encoderPage = page;
+    }
+    encoder->resetState();
+    return encoder->encode(text);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 QVariant valueOf(const SQLite::Column& column)
@@ -69,8 +72,63 @@ struct SaleReader::Private {
         , db(path.toStdString(), SQLite::OPEN_READONLY)
     {
     }
+
+    struct Kept {
+        std::unique_ptr<SQLite::Statement> query;
+        bool running = false;
+    };
+
+    // One run of a statement, bound to its values. A view runs the same few statements again and
+    // again (every page of a scroll, every regrouping): each is prepared once and kept. A
+    // statement that is running already (a visit that queries again) gets one of its own. The
+    // run resets its statement however it ends: one left part-way would keep its read open, and
+    // an open read stops the writer from folding the write-ahead log back into the database.
+    class Run
+    {
+    public:
+        Run(Private& reader, const SqlStatement& statement)
+        {
+            const std::string text = statement.text.toStdString();
+            auto found = reader.statements.find(text);
+            if (found == reader.statements.end() && reader.statements.size() < MaxKept)
+                found = reader.statements.emplace(text, Kept { std::make_unique<SQLite::Statement>(reader.db, text) }).first;
+            if (found != reader.statements.end() && !found->second.running) {
+                FKept = &found->second;
+                FKept->running = true;
+                FQuery = FKept->query.get();
+                FQuery->clearBindings();
+            } else {
+                FOwn = std::make_unique<SQLite::Statement>(reader.db, text);
+                FQuery = FOwn.get();
+            }
+            bindAll(*FQuery, statement.values);
+        }
+        ~Run()
+        {
+            if (!FKept)
+                return;
+            FKept->running = false;
+            try {
+                FQuery->reset();
+            } catch (const SQLite::Exception&) {
+                // reset repeats the error of the run that just ended, which was thrown already.
+            }
+        }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+        SQLite::Statement& query() { return *FQuery; }
+
+    private:
+        Kept* FKept = nullptr;
+        std::unique_ptr<SQLite::Statement> FOwn;
+        SQLite::Statement* FQuery = nullptr;
+    };
+
+    static constexpr size_t MaxKept = 16;
     QString path;
     SQLite::Database db;
+    std::map<std::string, Kept> statements;
 };
 
 SaleReader::SaleReader(const QString& databasePath, bool prepare)
@@ -94,8 +152,8 @@ SaleReader::~SaleReader() = default;
 
 bool SaleReader::forEachRow(const SqlStatement& statement, const std::function<bool(const SaleRow&)>& visit)
 {
-    SQLite::Statement query(d->db, statement.text.toStdString());
-    bindAll(query, statement.values);
+    Private::Run run(*d, statement);
+    SQLite::Statement& query = run.query();
     SaleRow row;
     while (query.executeStep()) {
         row.clear();
@@ -121,8 +179,8 @@ QList<SaleRow> SaleReader::rows(const SqlStatement& statement)
 
 SaleSums SaleReader::totals(const SqlStatement& statement)
 {
-    SQLite::Statement query(d->db, statement.text.toStdString());
-    bindAll(query, statement.values);
+    Private::Run run(*d, statement);
+    SQLite::Statement& query = run.query();
     if (!query.executeStep())
         return {};
     return sumsOf(query, 0);
@@ -130,8 +188,8 @@ SaleSums SaleReader::totals(const SqlStatement& statement)
 
 QList<SaleGroup> SaleReader::groups(const SqlStatement& statement)
 {
-    SQLite::Statement query(d->db, statement.text.toStdString());
-    bindAll(query, statement.values);
+    Private::Run run(*d, statement);
+    SQLite::Statement& query = run.query();
     QList<SaleGroup> result;
     while (query.executeStep())
         result << SaleGroup { valueOf(query.getColumn(0)), sumsOf(query, 1) };

@@ -78,6 +78,7 @@ private slots:
     void gstTotals();
     void groupedModel();
     void pagesThroughManyRows();
+    void keptStatementsRunAgainAndNested();
     void columnChoicePerView();
     void textExports();
     void cancelledExportLeavesNothing();
@@ -298,6 +299,44 @@ void TestSaleViews::pagesThroughManyRows()
     const int last = int(rows.size()) - 1;
     for (int row = 0; row < rows.size(); ++row)
         QCOMPARE(model.index(row, lfcode).data().toInt(), last - row);
+}
+
+// The reader keeps its statements prepared: each run is bound anew, a run inside a run of the
+// same statement gets its own, and a run stopped part-way does not hold the database open for
+// reading, so the writer can still fold its log back into the database.
+void TestSaleViews::keptStatementsRunAgainAndNested()
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("DB/TESSRA.db"));
+    insertSales(path, shopDay());
+    SaleReader reader(path);
+    SaleFilter filter = day();
+    filter.scale = "192.168";
+    const SaleQuery subnet(SaleView::Standard, filter);
+    filter.scale = "10.0";
+    const SaleQuery other(SaleView::Standard, filter);
+    QCOMPARE(subnet.rows({}).text, other.rows({}).text);
+    QCOMPARE(ids(reader, subnet), (QList<qint64> { 1, 2, 3 }));
+    QCOMPARE(ids(reader, other), (QList<qint64> { 4 }));
+    QCOMPARE(ids(reader, subnet), (QList<qint64> { 1, 2, 3 }));
+
+    QList<QList<qint64>> inner;
+    QVERIFY(reader.forEachRow(subnet.rows({}), [&](const SaleRow&) {
+        inner << ids(reader, other);
+        return true;
+    }));
+    QCOMPARE(inner, (QList<QList<qint64>> { { 4 }, { 4 }, { 4 } }));
+
+    QVERIFY(!reader.forEachRow(subnet.rows({}), [](const SaleRow&) { return false; }));
+    insertSales(path, shopDay());
+    sqlite3* writer = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
+    int logFrames = -1;
+    int folded = -1;
+    QCOMPARE(sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &folded), SQLITE_OK);
+    sqlite3_close(writer);
+    QCOMPARE(folded, logFrames);
+    QCOMPARE(ids(reader, other), (QList<qint64> { 4, 9 }));
 }
 
 void TestSaleViews::columnChoicePerView()
