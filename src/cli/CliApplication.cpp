@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "DemoCommand.h"
 #include "DepartmentsCommand.h"
+#include "EncipherCommand.h"
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "FunctionCommands.h"
@@ -45,6 +46,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<InitCommand>());
     commands.push_back(std::make_unique<SettingsCommand>());
     commands.push_back(std::make_unique<LangCommand>());
+    commands.push_back(std::make_unique<EncipherCommand>());
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
     commands.push_back(std::make_unique<FunctionSetCommand>());

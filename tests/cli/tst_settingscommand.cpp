@@ -3,6 +3,8 @@
 #include "CliProcess.h"
 #include "TempHome.h"
 
+#include "config/PasswordCipher.h"
+
 #include <QTest>
 
 namespace {
@@ -56,6 +58,33 @@ private slots:
 
         const CliRun unknown = runCli(home.path(), { QStringLiteral("lang"), QStringLiteral("sNoSuchKey") });
         QCOMPARE(unknown.out, QStringLiteral("sNoSuchKey\n"));
+    }
+
+    // A server set up without the desktop: the FTP password enciphered from standard input, then
+    // stored with "settings --set"; the program reads it back as the password typed.
+    void encipherGivesTheStoredForm_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("a password") << QByteArray("123456789\n") << 0 << QStringLiteral("9727421388fbfc814ced091623da14c4\n");
+        QTest::newRow("a Windows line end") << QByteArray("123456789\r\n") << 0 << QStringLiteral("9727421388fbfc814ced091623da14c4\n");
+        QTest::newRow("no input") << QByteArray() << 2 << QString();
+        QTest::newRow("ends in a zero byte") << QByteArray("abc\0\n", 5) << 2 << QString();
+    }
+    void encipherGivesTheStoredForm()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        TempHome home;
+        const CliRun run = runCli(home.path(), { QStringLiteral("encipher") }, 60000, input);
+        QCOMPARE(run.code, code);
+        QCOMPARE(run.out, out);
+        if (code != 0)
+            QVERIFY(!run.err.isEmpty());
+        else
+            QCOMPARE(PasswordCipher::fromStoredForm(run.out.trimmed().toLatin1()), QByteArray("123456789"));
     }
 
     void badCommandLines_data()

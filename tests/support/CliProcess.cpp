@@ -4,10 +4,12 @@
 
 #include <QProcess>
 
-CliRun runCli(const QString& home, const QStringList& arguments, int timeoutMs)
+CliRun runCli(const QString& home, const QStringList& arguments, int timeoutMs, const QByteArray& input)
 {
     QProcess process;
     process.start(QStringLiteral(TESSRA_CLI_PATH), QStringList { QStringLiteral("--home"), home } + arguments);
+    process.write(input);
+    process.closeWriteChannel();
     CliRun run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();

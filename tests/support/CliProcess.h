@@ -11,4 +11,5 @@ struct CliRun {
     QString err;
 };
 
-CliRun runCli(const QString& home, const QStringList& arguments, int timeoutMs = 60000);
+// input goes to the program's standard input, which is then closed.
+CliRun runCli(const QString& home, const QStringList& arguments, int timeoutMs = 60000, const QByteArray& input = {});

@@ -4,6 +4,7 @@
 #include "config/SystemSettings.h"
 #include "config/TConfig.h"
 #include "config/TLocalConfig.h"
+#include "config/TUserManager.h"
 
 #include "function/CustomBarcode.h"
 
@@ -14,5 +15,6 @@ QString startProgram(const QString& homeArgument)
     ReloadConfig();
     ReloadLocalConfig();
     LoadCustomBarcode(systemSettings());
+    ReloadUsers(folder, systemSettings().LanguageCode);
     return folder;
 }

@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "config/ProgramFolder.h"
 #include "config/SystemSettings.h"
+#include "config/TUserManager.h"
 
 #include <QApplication>
 
@@ -90,6 +91,8 @@ bool ProgramStart::prepare(QString* error)
         return false;
     FReport = StartupReport::inspect(FFolder);
     startProgram(FFolder);
+    if (!UserManager().lastError().isEmpty())
+        FReport.add(UserManager().lastError());
     if (systemSettings().SettingsFile)
         FReport.checkSettingValues(*systemSettings().SettingsFile);
     ApplyGridFilterTexts();
