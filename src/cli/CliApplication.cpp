@@ -10,6 +10,7 @@
 #include "EncipherCommand.h"
 #include "DownloadCommand.h"
 #include "FontCommands.h"
+#include "HotkeyCommands.h"
 #include "FunctionCommands.h"
 #include "FunctionSetCommands.h"
 #include "ImportCommand.h"
@@ -59,8 +60,10 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildLfzkCommand>());
     commands.push_back(std::make_unique<LfzkCodeCommand>());
     commands.push_back(std::make_unique<BuildLabelCommand>());
+    commands.push_back(std::make_unique<BuildHotkeyCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
+    commands.push_back(std::make_unique<DownloadHotkeyCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
     commands.push_back(std::make_unique<UploadParameterCommand>());

@@ -102,6 +102,45 @@ private slots:
         result = run(home, { QStringLiteral("build-small"), QStringLiteral("logo") });
         QCOMPARE(result.code, 2);
     }
+    // build-hotkey writes Hotkey.hex for the class given, from a key file or from the key file it
+    // makes of a PLU text file first.
+    void buildHotkey_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("pluClass");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("records");
+        QTest::newRow("key file, 1024") << QStringLiteral("shop.KEY") << QStringLiteral("1024") << 0 << 1;
+        QTest::newRow("key file, no limit") << QStringLiteral("shop.KEY") << QStringLiteral("nolimit") << 0 << 3;
+        QTest::newRow("PLU text file") << QStringLiteral("shop.TXP") << QStringLiteral("5120") << 0 << 2;
+        QTest::newRow("a hotkey number that is no number") << QStringLiteral("bad.TXP") << QStringLiteral("5120") << 1 << 0;
+        QTest::newRow("missing file") << QStringLiteral("none.KEY") << QStringLiteral("5120") << 2 << 0;
+        QTest::newRow("unknown class") << QStringLiteral("shop.KEY") << QStringLiteral("2048") << 2 << 0;
+    }
+    void buildHotkey()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, pluClass);
+        QFETCH(int, code);
+        QFETCH(int, records);
+        TempHome home;
+        home.write(QStringLiteral("shop.KEY"), "12\r\n");
+        home.write(QStringLiteral("shop.TXP"), "1\tApple\t12\tx\ty\r\n100\tPear\t13\tx\ty\r\n");
+        home.write(QStringLiteral("bad.TXP"), "one\tApple\t12\tx\ty\r\n");
+        const CliRun result = run(home, { QStringLiteral("build-hotkey"), file, QStringLiteral("--class"), pluClass });
+        QCOMPARE(result.code, code);
+        if (code != 0) {
+            QVERIFY(!result.err.isEmpty());
+            QVERIFY(!QFile::exists(home.file(QStringLiteral("Hotkey.hex"))));
+            return;
+        }
+        QVERIFY2(result.out.endsWith(home.file(QStringLiteral("Hotkey.hex")) + QLatin1Char('\n')), qPrintable(result.out));
+        const QByteArray image = home.read(QStringLiteral("Hotkey.hex"));
+        QCOMPARE(image.size(), records * 261);
+        QCOMPARE(image.mid(3, 3), QByteArray::fromHex("000012"));
+        QCOMPARE(QFile::exists(home.file(QStringLiteral("tempRdKey.Key"))), file.endsWith(QLatin1String(".TXP")));
+    }
+
     // build-fonts draws the fonts of the range that do not exist and names the face each got.
     void buildFonts()
     {

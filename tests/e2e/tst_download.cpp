@@ -145,6 +145,11 @@ private slots:
                 continue;
             expected.append(transcriptLineOfRecord(record));
         }
+        // The hotkeys of the key file made from the PLU text file, which no row names a hotkey file for.
+        const QByteArray hotkeys = readFile(home.filePath(QStringLiteral("Hotkey.hex")));
+        QVERIFY(!hotkeys.isEmpty() && hotkeys.size() % RecordSize == 0);
+        for (qsizetype at = 0; at < hotkeys.size(); at += RecordSize)
+            expected.append(transcriptLineOfRecord(hotkeys.mid(at, RecordSize)));
         expected.append("0e 00002");
 
         QByteArrayList actual;

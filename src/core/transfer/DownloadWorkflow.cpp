@@ -9,7 +9,11 @@
 
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
+#include "config/TConfig.h"
 #include "function/FunctionFiles.h"
+#include "hotkeys/DownloadHotkeyWorkflow.h"
+#include "hotkeys/HotkeyImage.h"
+#include "hotkeys/HotkeyKeys.h"
 #include "link/ScaleCommands.h"
 #include "images/ImageBuildError.h"
 #include "images/ImageFile.h"
@@ -111,6 +115,7 @@ bool DownloadWorkflow::BeforeRun(WorkflowContext& context)
 {
     FGlobalMask = 0;
     FRunImages.reset();
+    FHotkeyFunctions = GetConfig().isShowCusHotKeyFun;
     FFactory.reset();
     if (FChoice.factory && !(FFactory = FactoryTransfer::prepare(context, list())))
         return false;
@@ -160,6 +165,8 @@ bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& vis
         context.status.AddLine(line);
         return false;
     }
+    if (!list().PerScaleFiles && !prepareHotkey(context, visit, source, images, mask))
+        return false;
     context.status.AddLine(GetLangText("sPreparePluData"));
     const PluPreparation built = PluPreparation::build(source, FSettings, imageTargetOf(context.capabilities), context.status);
     if (!built.Ok)
@@ -167,6 +174,37 @@ bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& vis
     images = images.with(*built.Images);
     mask |= built.Mask;
     return true;
+}
+
+bool DownloadWorkflow::prepareHotkey(SessionContext& context, const ScaleVisit& visit, const QString& pluFile, ImageSet& images, quint32& mask)
+{
+    try {
+        QString keyFile = DownloadHotkeyWorkflow::nearestHotkeyFile(list(), visit.Row, context.workDirectory);
+        HotkeyKeys::KeyList keys;
+        if (!keyFile.isEmpty()) {
+            if (!QFileInfo::exists(keyFile)) {
+                context.status.AddLine(GetLangText("sHotkeyFileNotExist") + QLatin1Char(' ') + QDir::toNativeSeparators(keyFile));
+                return true;
+            }
+            keys = HotkeyKeys::keyListOf(keyFile, {});
+        } else {
+            // Only a PLU text file has a hotkey column; a binary ".PLU" file sends no hotkeys.
+            if (!PluPreparation::isTextPluFile(pluFile))
+                return true;
+            keyFile = QDir(context.workDirectory).filePath(QLatin1String(HotkeyKeys::DerivedFileName));
+            keys = context.prepared.exclusive(keyFile, [&] { return HotkeyKeys::deriveKeyFile(pluFile, context.workDirectory); });
+        }
+        if (FHotkeyFunctions)
+            HotkeyKeys::applyHotkeyFunctions(keys, FSettings.programFolder + QStringLiteral("DB/TESSRA.db"));
+        const QByteArray image = HotkeyImage::build(keys, imageTargetOf(context.capabilities).pluClass, FSettings.lfcodeLen, keyFile);
+        ImageFileWriter::save(FSettings.imagePath(QLatin1String(HotkeyImage::FileName)), image);
+        images.insert(ImageTable::Index::Hotkey, image);
+        mask |= bit(ImageTable::Index::Hotkey);
+        return true;
+    } catch (const DataFileError& error) {
+        context.status.AddLine(error.message());
+        return false;
+    }
 }
 
 bool DownloadWorkflow::prepareLabel(SessionContext& context, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask)

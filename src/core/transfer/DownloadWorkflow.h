@@ -66,6 +66,11 @@ private:
     // Builds this scale's PLU images into images and adds their indexes to mask; false (with the
     // line added) when the PLU file is missing or cannot be built.
     bool preparePlu(SessionContext& session, const ScaleVisit& visit, ImageSet& images, quint32& mask);
+    // Builds Hotkey.hex for the scale from the row's hotkey file or, when no row at or above names
+    // one, from the key file made from a PLU text file, into images; a hotkey file named but
+    // missing adds its line and sends no hotkeys. False (with the line naming the file) when a
+    // key file cannot be read or holds a PLU number no key can take.
+    bool prepareHotkey(SessionContext& session, const ScaleVisit& visit, const QString& pluFile, ImageSet& images, quint32& mask);
     // Builds the image of label slot 6 (D0) or 7 (D1) from the row's label file into images and
     // adds its index to mask; a row without the file adds nothing. False (with the line naming
     // the file) when the label cannot be built.
@@ -83,6 +88,9 @@ private:
     // Made by BeforeRun and only read while the scales are visited.
     quint32 FGlobalMask = 0;
     std::optional<FactoryTransfer> FFactory;
+    // [Function] "isShowCusHotKeyFun" as the run started: the hotkeys take the functions of the
+    // sales database.
+    bool FHotkeyFunctions = false;
     // The images every scale of the run shares; made by BeforeRun and only read by the sessions.
     SharedImageSet FRunImages;
 };

@@ -143,6 +143,12 @@ std::shared_ptr<const Pass> buildPass(const PluSources& sources, const ImageSett
 
 } // namespace
 
+bool PluPreparation::isTextPluFile(const QString& source)
+{
+    const QString suffix = QFileInfo(source).suffix();
+    return suffix.isEmpty() || suffix.compare(QLatin1String("TXP"), Qt::CaseInsensitive) == 0;
+}
+
 PluPreparation PluPreparation::build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusLines& status)
 {
     PluPreparation result;
@@ -150,8 +156,7 @@ PluPreparation PluPreparation::build(const QString& source, const ImageSettings&
     // A ".PLU" or ".MSG" file that another preparation converted may still be on its way.
     ImageFileWriter::flush();
     try {
-        const QString suffix = QFileInfo(source).suffix().toUpper();
-        if (suffix == QLatin1String("TXP") || suffix.isEmpty())
+        if (isTextPluFile(source))
             MessageTable::convert(SiblingFile::withExtension(source, QStringLiteral("MSG")), source, settings);
         const PluSources sources = PluSources::read(source, settings);
         const PassKey key { sources.stamps(), sources.otherFontExists, settings, passTarget(target) };

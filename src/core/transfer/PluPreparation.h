@@ -33,6 +33,9 @@ struct PluPreparation {
     // On failure the status gets one line naming the file and the reason, and Ok is false.
     static PluPreparation build(const QString& source, const ImageSettings& settings, const ImageTarget& target, StatusLines& status);
 
+    // A ".TXP" file or one without extension: PLU lines of text, turned into records first.
+    static bool isTextPluFile(const QString& source);
+
     // How many preparations found their images built before, and how many built them.
     static int reused();
     static int built();

@@ -136,6 +136,6 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, DownloadPlu, DownloadHotkey, UpdatePlu, UpdatePrice,
+    return { Preferences, DownloadPlu, UpdatePlu, UpdatePrice,
              UpdatePluAndUploadAccount };
 }

@@ -42,6 +42,7 @@
 #include "function/CustomBarcode.h"
 #include "function/FunctionSetDownloadWorkflow.h"
 #include "function/UploadParameterWorkflow.h"
+#include "hotkeys/DownloadHotkeyWorkflow.h"
 #include "transfer/ProgramUpdateWorkflow.h"
 #include "images/ImageSettings.h"
 #include "sales/SalesSettings.h"
@@ -253,6 +254,7 @@ void TFerrumForm::connectCommands()
     connect(a.UploadSecurityLog, &QAction::triggered, this, &TFerrumForm::uploadSecurityLog);
     connect(a.UploadParameter, &QAction::triggered, this, &TFerrumForm::uploadParameter);
     connect(a.UpdateProgram, &QAction::triggered, this, &TFerrumForm::updateProgram);
+    connect(a.DownloadHotkey, &QAction::triggered, this, &TFerrumForm::downloadHotkey);
     connect(FSetFunForm, &TSetFunForm::uploadRequested, this, &TFerrumForm::uploadParameterForEditor, Qt::QueuedConnection);
     connect(FSetFunForm, &TSetFunForm::downloadRequested, this, &TFerrumForm::downloadFunctionSet, Qt::QueuedConnection);
     FSetFunForm->setBusyCheck([this] { return FRuns->runner().isBusy(); });
@@ -338,6 +340,13 @@ void TFerrumForm::operatorReport()
 void TFerrumForm::uploadSecurityLog()
 {
     if (!FRuns->startStatusRun(std::make_shared<SecurityLogWorkflow>(FDocument->snapshot())))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::downloadHotkey()
+{
+    const auto workflow = std::make_shared<DownloadHotkeyWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), GetConfig().isShowCusHotKeyFun);
+    if (!FRuns->startStatusRun(workflow))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 

@@ -139,6 +139,8 @@ public:
     // Shows the lock and password events of every selected scale in the transfer status window.
     void uploadSecurityLog();
     void uploadParameter();
+    // "Download hotkey": every selected scale gets the hotkeys of its key file.
+    void downloadHotkey();
     // "Update program...": the program file chosen in the "Update!" dialog goes to the selected scales.
     void updateProgram();
     // "upload SetFun" of the set-function window: the parameter upload, then, when every scale

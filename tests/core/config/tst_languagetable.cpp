@@ -346,8 +346,8 @@ void TestLanguageTable::label34Repair()
 void TestLanguageTable::builtInTable()
 {
     const QList<LanguageDefault>& table = builtInLanguageDefaults();
-    QCOMPARE(table.size(), 370);
-    QCOMPARE(builtInStringsCount(), 124);
+    QCOMPARE(table.size(), 373);
+    QCOMPARE(builtInStringsCount(), 127);
 
     QHash<QByteArray, int> seen;
     for (qsizetype i = 0; i < table.size(); ++i) {
@@ -373,7 +373,7 @@ void TestLanguageTable::builtInTable()
         }
         seen[lower] = int(i);
     }
-    QCOMPARE(seen.size(), 369);
+    QCOMPARE(seen.size(), 372);
 
     int emptyDefaults = 0;
     for (const LanguageDefault& entry : table) {

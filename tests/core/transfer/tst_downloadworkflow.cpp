@@ -107,6 +107,14 @@ int countOf(const QList<FakeScaleState::Packet>& packets, quint8 command)
     return static_cast<int>(std::count_if(packets.begin(), packets.end(), [&](const auto& p) { return p.command == command; }));
 }
 
+// The memory writes of messages: command 2 outside the hotkey pages (0x01FD, 0x00FD), which the
+// key file made from a PLU text file fills.
+int messageWrites(const QList<FakeScaleState::Packet>& packets)
+{
+    return static_cast<int>(std::count_if(packets.begin(), packets.end(),
+                                          [](const auto& p) { return p.command == 2 && p.address != 0x01FD && p.address != 0x00FD; }));
+}
+
 } // namespace
 
 class TestDownloadWorkflow : public QObject
@@ -145,9 +153,9 @@ private slots:
         const auto first = packetsFor(harness, 1001);
         const auto second = packetsFor(harness, 1002);
         QCOMPARE(countOf(first, 1), 2);
-        QVERIFY(countOf(first, 2) > 0);
+        QVERIFY(messageWrites(first) > 0);
         QCOMPARE(countOf(second, 1), 2);
-        QCOMPARE(countOf(second, 2), 0);
+        QCOMPARE(messageWrites(second), 0);
         QVERIFY(harness.status.lines.contains(QStringLiteral("sDownload Message")));
         QCOMPARE(harness.status.lines.count(QStringLiteral("sDownload PLU")), 2);
     }
@@ -175,7 +183,7 @@ private slots:
         choice.labelD0 = true;
         choice.units = true;
         const QStringList files { QStringLiteral("PLU.USR"), QStringLiteral("MES.USR"), QStringLiteral("LABELD0.USR"),
-                                  QStringLiteral("UNITS.USR") };
+                                  QStringLiteral("UNITS.USR"), QStringLiteral("Hotkey.hex") };
         // The images as built, in the order they are sent; the files are spoilt at the first
         // clear, after every image of the scale was prepared and its file written.
         QByteArray built;

@@ -1,0 +1,119 @@
+#include "RecordingInteraction.h"
+#include "RecordingStatusSink.h"
+#include "SimulatedNetwork.h"
+#include "TempHome.h"
+#include "TestImageSettings.h"
+#include "WorkflowHarness.h"
+
+#include "config/LanguageTable.h"
+#include "hotkeys/DownloadHotkeyWorkflow.h"
+#include "workflow/WorkflowContext.h"
+
+#include <QTest>
+
+// "Download hotkey" in the test's own process against simulated scales reached over UDP: each
+// scale's memory holds the keys of its row's key file (or of the nearest one above, or of the
+// key file named after its PLU file) in the layout of its PLU class; a row whose key file is
+// missing ends "E" and the next scale is served all the same.
+namespace {
+
+struct Shop {
+    SimulatedNetwork network;
+    TempHome home;
+    ScaleListSnapshot list;
+    RecordingStatusSink status;
+
+    bool download()
+    {
+        TPBusComm link(nullptr, std::make_unique<SimulatedDatagramLink>(network));
+        ProgressModel progress;
+        RecordingInteraction interaction;
+        StopToken stop;
+        ScaleCapabilities capabilities;
+        RunSettings settings;
+        settings.programFolder = home.path();
+        settings.workDirectory = home.path();
+        settings.link.RetryDelay = 1;
+        settings.sessions = 1;
+        DownloadHotkeyWorkflow workflow(list, englishImageSettings(home.path()), false);
+        WorkflowContext context(link, status, progress, interaction, stop, capabilities, settings,
+                                [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+        return workflow.run(context);
+    }
+    QString text() const { return status.Lines().join(u'\n'); }
+};
+
+ScaleRow rowWith(const char* address, const char* hotkeyFile, const char* pluFile = "")
+{
+    ScaleRow row = scaleRow("Deli", true, "A", address);
+    row.setCell(ScaleListLayout::ColHotkeyFile, hotkeyFile);
+    row.setCell(ScaleListLayout::ColPluFile, pluFile);
+    return row;
+}
+
+ScaleConfig noLimit()
+{
+    ScaleConfig config;
+    config.pluClass = ScaleConfig::PluClass::NoLimit;
+    config.kind = "LS";
+    return config;
+}
+
+} // namespace
+
+class TestDownloadHotkey : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyScaleHoldsItsKeys()
+    {
+        Shop shop;
+        shop.home.write(QStringLiteral("deli.KEY"), "101\r\n-1\r\n103\r\n");
+        shop.list.Rows[0] = rowWith("127.0.0.2", "deli.KEY");
+        shop.list.Rows[1] = rowWith("127.0.0.3", "");
+        SimulatedNetwork::Node& a = shop.network.add("127.0.0.2");
+        SimulatedNetwork::Node& b = shop.network.add("127.0.0.3", noLimit());
+        QVERIFY2(shop.download(), qPrintable(shop.text()));
+
+        QCOMPARE(shop.status.stateOf(1), 'O');
+        QCOMPARE(shop.status.stateOf(2), 'O');
+        const QByteArray keys = QByteArray::fromHex("000101" "000000" "000103");
+        QCOMPARE(a.device.data().memory.value(0x01FD).left(9), keys);
+        QVERIFY(!a.device.data().memory.contains(0x00FD));
+        // The second row names no key file: the one above is its.
+        QCOMPARE(b.device.data().memory.value(0x03F8).left(9), keys);
+        QVERIFY(b.device.data().memory.contains(0x03FA));
+        QCOMPARE(shop.status.footers, QStringList { QStringLiteral(">>>>>>>>") + GetLangText("sLastDownloadHotkey") });
+    }
+
+    void aMissingKeyFileFailsItsScaleOnly()
+    {
+        Shop shop;
+        shop.home.write(QStringLiteral("shop.KEY"), "42\r\n");
+        shop.list.Rows[0] = rowWith("127.0.0.2", "missing.KEY");
+        shop.list.Rows[1] = rowWith("127.0.0.3", "shop.KEY");
+        SimulatedNetwork::Node& a = shop.network.add("127.0.0.2");
+        SimulatedNetwork::Node& b = shop.network.add("127.0.0.3");
+        QVERIFY(!shop.download());
+
+        QCOMPARE(shop.status.stateOf(1), 'E');
+        QVERIFY2(shop.text().contains(GetLangText("sHotkeyFileNotExist")), qPrintable(shop.text()));
+        QVERIFY(!a.device.data().memory.contains(0x01FD));
+        QCOMPARE(shop.status.stateOf(2), 'O');
+        QCOMPARE(b.device.data().memory.value(0x01FD).left(3), QByteArray::fromHex("000042"));
+    }
+
+    void theKeyFileOfThePluFileWhenNoRowNamesOne()
+    {
+        Shop shop;
+        shop.home.write(QStringLiteral("fruit.KEY"), "9\r\n");
+        shop.list.Rows[0] = rowWith("127.0.0.2", "", "fruit.TXP");
+        SimulatedNetwork::Node& a = shop.network.add("127.0.0.2");
+        QVERIFY2(shop.download(), qPrintable(shop.text()));
+        QCOMPARE(a.device.data().memory.value(0x01FD).left(3), QByteArray::fromHex("000009"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadHotkey)
+#include "tst_downloadhotkey.moc"
