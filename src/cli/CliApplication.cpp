@@ -19,6 +19,7 @@
 #include "ScaleReportCommands.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
+#include "TraceCodesCommand.h"
 #include "UploadAccountCommand.h"
 #include "UploadParameterCommand.h"
 
@@ -57,6 +58,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<LfzkCodeCommand>());
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
+    commands.push_back(std::make_unique<TraceCodesCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
