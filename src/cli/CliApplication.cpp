@@ -22,6 +22,7 @@
 #include "ScaleReportCommands.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
+#include "TraceCodesCommand.h"
 #include "UploadAccountCommand.h"
 #include "UploadParameterCommand.h"
 
@@ -62,6 +63,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<BuildHotkeyCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
+    commands.push_back(std::make_unique<TraceCodesCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<DownloadHotkeyCommand>());
     commands.push_back(std::make_unique<ImportCommand>());

@@ -19,4 +19,7 @@ public:
     // While another program runs in the same program folder: true waits until it has ended (a
     // download); false refuses at once with "sSystemBusy".
     virtual bool waitsWhenBusy() const { return false; }
+    // A run that comes back on its own (the trace-code tick) gives way to another program's run
+    // without a message: it does nothing this time.
+    virtual bool quietWhenBusy() const { return false; }
 };

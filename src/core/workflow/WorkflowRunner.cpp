@@ -97,7 +97,7 @@ void WorkflowRunner::execute(const std::shared_ptr<Workflow>& workflow, std::opt
         if (!locked && workflow->waitsWhenBusy()) {
             emit waitingForOtherRun(home.holder());
             locked = home.lock([this] { return FStop.requested(); });
-        } else if (!locked) {
+        } else if (!locked && !workflow->quietWhenBusy()) {
             FInteraction.ShowMessage(Interaction::Kind::Warning, QLatin1String(BusyCaption), GetLangText(BusyMessageKey));
         }
         if (locked) {

@@ -4,6 +4,7 @@
 #include "ProgramIcon.h"
 #include "Skin.h"
 #include "TfrmExitConfirm.h"
+#include "TraceCodeTimer.h"
 
 #include "LanguageApply.h"
 #include "LfzkPrint.h"
@@ -53,6 +54,7 @@
 #include "scalelist/FileCellRules.h"
 #include "scalelist/ScaleListDocument.h"
 #include "status/DayLog.h"
+#include "tracecode/TraceCodeRun.h"
 #include "transfer/BroadcastChoice.h"
 #include "transfer/BroadcastWorkflow.h"
 #include "transfer/DownloadWorkflow.h"
@@ -123,6 +125,11 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     FRuns->setWindows(*FStatusForm, *FProgressForm);
     connect(FRuns.get(), &RunController::statusWindowWanted, this, &TFerrumForm::showStatusWindow);
     connect(FRuns.get(), &RunController::note, FTip, &QLabel::setText);
+    FTraceCodes = new TraceCodeTimer(
+        *FRuns,
+        [this] { return std::make_shared<TraceCodeRun>(FDocument->snapshot(), ImageSettings::fromProcess(), TraceCodeRun::Report::FailuresOnly); },
+        FProgramFolder, this);
+    FTraceCodes->setOn(GetConfig().isShowTraceCode);
 
     FSkinsOn = Skin::available(this);
     FActions.ChangeSkin->setEnabled(FSkinsOn);
@@ -851,6 +858,7 @@ void TFerrumForm::closeEvent(QCloseEvent* event)
     }
     saveColumnWidths();
     FMachines.SetTaskTimer(false);
+    FTraceCodes->setOn(false);
     FOnlineIndicator->stop();
     FRuns->stop();
     FTray->hide();

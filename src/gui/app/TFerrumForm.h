@@ -37,6 +37,7 @@ class TReverseTestDlg;
 class TSetFunForm;
 class TStatusForm;
 class TTestDlg;
+class TraceCodeTimer;
 class Workflow;
 class WorkflowRunner;
 struct BroadcastChoice;
@@ -99,6 +100,7 @@ public:
     // A download chosen while another run was busy, waiting for it to end.
     bool downloadWaiting() const { return FRuns->downloadWaiting(); }
     RunController& runs() { return *FRuns; }
+    TraceCodeTimer* traceCodeTimer() const { return FTraceCodes; }
     WorkflowRunner& runner() { return FRuns->runner(); }
     TextStatusSink& statusText() { return FRuns->statusText(); }
     ProgressModel& progress() { return FRuns->progress(); }
@@ -210,6 +212,7 @@ private:
     std::unique_ptr<SalesWriter> FSalesWriter;
     std::unique_ptr<RunController> FRuns;
     std::unique_ptr<OnlineIndicator> FOnlineIndicator;
+    TraceCodeTimer* FTraceCodes = nullptr;
     std::unique_ptr<ScaleListDocument> FDocument;
     FerrumActions FActions;
     ScaleListGrid* FGrid = nullptr;
