@@ -1,13 +1,9 @@
-#include "RecordingInteraction.h"
-#include "RecordingStatusSink.h"
-#include "SimulatedNetwork.h"
-#include "TempHome.h"
+#include "SimulatedShop.h"
 #include "TestImageSettings.h"
 #include "WorkflowHarness.h"
 
 #include "config/LanguageTable.h"
 #include "hotkeys/DownloadHotkeyWorkflow.h"
-#include "workflow/WorkflowContext.h"
 
 #include <QTest>
 
@@ -17,30 +13,12 @@
 // missing ends "E" and the next scale is served all the same.
 namespace {
 
-struct Shop {
-    SimulatedNetwork network;
-    TempHome home;
-    ScaleListSnapshot list;
-    RecordingStatusSink status;
-
+struct Shop : SimulatedShop {
     bool download()
     {
-        TPBusComm link(nullptr, std::make_unique<SimulatedDatagramLink>(network));
-        ProgressModel progress;
-        RecordingInteraction interaction;
-        StopToken stop;
-        ScaleCapabilities capabilities;
-        RunSettings settings;
-        settings.programFolder = home.path();
-        settings.workDirectory = home.path();
-        settings.link.RetryDelay = 1;
-        settings.sessions = 1;
         DownloadHotkeyWorkflow workflow(list, englishImageSettings(home.path()), false);
-        WorkflowContext context(link, status, progress, interaction, stop, capabilities, settings,
-                                [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
-        return workflow.run(context);
+        return run(workflow);
     }
-    QString text() const { return status.Lines().join(u'\n'); }
 };
 
 ScaleRow rowWith(const char* address, const char* hotkeyFile, const char* pluFile = "")
@@ -76,15 +54,15 @@ private slots:
         SimulatedNetwork::Node& b = shop.network.add("127.0.0.3", noLimit());
         QVERIFY2(shop.download(), qPrintable(shop.text()));
 
-        QCOMPARE(shop.status.stateOf(1), 'O');
-        QCOMPARE(shop.status.stateOf(2), 'O');
+        QCOMPARE(shop.status().stateOf(1), 'O');
+        QCOMPARE(shop.status().stateOf(2), 'O');
         const QByteArray keys = QByteArray::fromHex("000101" "000000" "000103");
         QCOMPARE(a.device.data().memory.value(0x01FD).left(9), keys);
         QVERIFY(!a.device.data().memory.contains(0x00FD));
         // The second row names no key file: the one above is its.
         QCOMPARE(b.device.data().memory.value(0x03F8).left(9), keys);
         QVERIFY(b.device.data().memory.contains(0x03FA));
-        QCOMPARE(shop.status.footers, QStringList { QStringLiteral(">>>>>>>>") + GetLangText("sLastDownloadHotkey") });
+        QCOMPARE(shop.status().footers, QStringList { QStringLiteral(">>>>>>>>") + GetLangText("sLastDownloadHotkey") });
     }
 
     void aMissingKeyFileFailsItsScaleOnly()
@@ -97,10 +75,10 @@ private slots:
         SimulatedNetwork::Node& b = shop.network.add("127.0.0.3");
         QVERIFY(!shop.download());
 
-        QCOMPARE(shop.status.stateOf(1), 'E');
+        QCOMPARE(shop.status().stateOf(1), 'E');
         QVERIFY2(shop.text().contains(GetLangText("sHotkeyFileNotExist")), qPrintable(shop.text()));
         QVERIFY(!a.device.data().memory.contains(0x01FD));
-        QCOMPARE(shop.status.stateOf(2), 'O');
+        QCOMPARE(shop.status().stateOf(2), 'O');
         QCOMPARE(b.device.data().memory.value(0x01FD).left(3), QByteArray::fromHex("000042"));
     }
 

@@ -1,14 +1,10 @@
-#include "RecordingInteraction.h"
-#include "RecordingStatusSink.h"
-#include "SimulatedNetwork.h"
-#include "TempHome.h"
+#include "SimulatedShop.h"
 #include "TestImageSettings.h"
 #include "WorkflowHarness.h"
 
 #include "config/LanguageTable.h"
 #include "link/ScalePacket.h"
 #include "transfer/DownloadWorkflow.h"
-#include "workflow/WorkflowContext.h"
 
 #include <QTest>
 
@@ -18,38 +14,20 @@
 // names follows the parameters (a missing one is named and no program is sent).
 namespace {
 
-struct Run {
-    SimulatedNetwork network;
-    TempHome home;
-    TPBusComm link { nullptr, std::make_unique<SimulatedDatagramLink>(network) };
-    RecordingStatusSink status;
-    ProgressModel progress;
-    RecordingInteraction interaction;
-    StopToken stop;
-    ScaleCapabilities capabilities;
-    RunSettings settings;
-
+struct Run : SimulatedShop {
     Run()
     {
-        settings.programFolder = home.path();
-        settings.workDirectory = home.path();
-        settings.link.RetryDelay = 1;
-        settings.sessions = 1;
+        list.Rows[0] = scaleRow("Deli", true, "A", "127.0.0.2");
+        list.Rows[1] = scaleRow("Deli", true, "B", "127.0.0.3");
     }
     bool run()
     {
-        ScaleListSnapshot list;
-        list.Rows[0] = scaleRow("Deli", true, "A", "127.0.0.2");
-        list.Rows[1] = scaleRow("Deli", true, "B", "127.0.0.3");
         DownloadChoice choice;
         choice.plu = false;
         choice.factory = true;
         DownloadWorkflow workflow(list, choice, englishImageSettings(home.path()));
-        WorkflowContext context(link, status, progress, interaction, stop, capabilities, settings,
-                                [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
-        return workflow.run(context);
+        return SimulatedShop::run(workflow);
     }
-    QString text() const { return status.Lines().join(u'\n'); }
 };
 
 QByteArray blockWith(const QList<QPair<int, int>>& bytes)
@@ -90,8 +68,8 @@ private slots:
         SimulatedNetwork::Node& b = run.network.add("127.0.0.3");
         QVERIFY2(run.run(), qPrintable(run.text()));
 
-        QCOMPARE(run.status.stateOf(1), 'O');
-        QCOMPARE(run.status.stateOf(2), 'O');
+        QCOMPARE(run.status().stateOf(1), 'O');
+        QCOMPARE(run.status().stateOf(2), 'O');
         QCOMPARE(a.device.data().factoryParameters, expected);
         QCOMPARE(b.device.data().factoryParameters, expected);
         QCOMPARE(run.text().count(FactoryTransfer::doneLine()), 2);
@@ -107,10 +85,10 @@ private slots:
         SimulatedNetwork::Node& b = run.network.add("127.0.0.3");
         QVERIFY(!run.run());
 
-        QCOMPARE(run.status.stateOf(1), 'E');
+        QCOMPARE(run.status().stateOf(1), 'E');
         QVERIFY(run.text().contains(GetLangText("sCommunicateError")));
         QCOMPARE(run.text().count(FactoryTransfer::doneLine()), 1);
-        QCOMPARE(run.status.stateOf(2), 'O');
+        QCOMPARE(run.status().stateOf(2), 'O');
         QCOMPARE(b.device.data().factoryParameters, blockWith({}));
     }
 
@@ -136,8 +114,8 @@ private slots:
         run.network.add("127.0.0.3");
         QVERIFY2(run.run(), qPrintable(run.text()));
 
-        QCOMPARE(run.status.stateOf(1), 'O');
-        QCOMPARE(run.status.stateOf(2), 'O');
+        QCOMPARE(run.status().stateOf(1), 'O');
+        QCOMPARE(run.status().stateOf(2), 'O');
         QCOMPARE(a.device.data().factoryParameters, blockWith({ { 3, 5 } }));
         QCOMPARE(a.device.data().programPages.size(), pages);
         QCOMPARE(a.device.data().restarts, pages > 0 ? 1 : 0);

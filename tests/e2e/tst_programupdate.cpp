@@ -1,6 +1,4 @@
-#include "RecordingInteraction.h"
-#include "RecordingStatusSink.h"
-#include "SimulatedNetwork.h"
+#include "SimulatedShop.h"
 #include "TempHome.h"
 #include "WorkflowHarness.h"
 
@@ -9,7 +7,6 @@
 #include "link/ScalePacket.h"
 #include "transfer/ProgramUpdateWorkflow.h"
 #include "transfer/ServiceCode.h"
-#include "workflow/WorkflowContext.h"
 
 #include <QTest>
 
@@ -45,36 +42,18 @@ QMap<quint16, QByteArray> expectedPages(const QByteArray& file)
     return pages;
 }
 
-struct Shop {
-    SimulatedNetwork network;
-    TempHome home;
-    ScaleListSnapshot list;
-    std::unique_ptr<RecordingStatusSink> status;
-    StopToken stop;
-
+struct Shop : SimulatedShop {
     Shop()
     {
         list.Rows[0] = scaleRow("Deli", true, "A", "127.0.0.2");
         list.Rows[1] = scaleRow("Bakery", true, "B", "127.0.0.3");
+        moment = QDateTime(Today, QTime(5, 6, 7));
     }
     bool update(const QString& file)
     {
-        TPBusComm link(nullptr, std::make_unique<SimulatedDatagramLink>(network));
-        status = std::make_unique<RecordingStatusSink>();
-        ProgressModel progress;
-        RecordingInteraction interaction;
-        ScaleCapabilities capabilities;
-        RunSettings settings;
-        settings.programFolder = home.path();
-        settings.workDirectory = home.path();
-        settings.link.RetryDelay = 1;
-        settings.sessions = 1;
         ProgramUpdateWorkflow workflow(list, home.file(file));
-        WorkflowContext context(link, *status, progress, interaction, stop, capabilities, settings,
-                                [] { return QDateTime(Today, QTime(5, 6, 7)); });
-        return workflow.run(context);
+        return run(workflow);
     }
-    QString text() const { return status->Lines().join(u'\n'); }
 };
 
 // The packets a scale accepted, in order.
@@ -122,8 +101,8 @@ private slots:
             QCOMPARE(node->device.data().programPages, expectedPages(file));
             QCOMPARE(node->device.data().restarts, 1);
         }
-        QCOMPARE(shop.status->stateOf(1), 'O');
-        QCOMPARE(shop.status->stateOf(2), 'O');
+        QCOMPARE(shop.status().stateOf(1), 'O');
+        QCOMPARE(shop.status().stateOf(2), 'O');
         // Leaving update mode restarts the scale: no disconnect follows.
         QCOMPARE(a.commands.value(0x0E), 2);
         const QString text = shop.text();
@@ -144,7 +123,7 @@ private slots:
                 shop.stop.request();
         });
         QVERIFY(!shop.update(QStringLiteral("scale.bin")));
-        QCOMPARE(shop.status->stateOf(1), 'E');
+        QCOMPARE(shop.status().stateOf(1), 'E');
         QVERIFY(shop.text().contains(GetLangText("sStoppedByUser")));
         QCOMPARE(a.device.data().restarts, 0);
         QVERIFY(!a.device.data().programPages.isEmpty());
@@ -153,7 +132,7 @@ private slots:
         a.device.setAcceptedHandler({});
         shop.stop.clear();
         QVERIFY2(shop.update(QStringLiteral("scale.bin")), qPrintable(shop.text()));
-        QCOMPARE(shop.status->stateOf(1), 'O');
+        QCOMPARE(shop.status().stateOf(1), 'O');
         QCOMPARE(a.device.data().programPages, expectedPages(file));
         QCOMPARE(a.device.data().restarts, 1);
     }
@@ -211,9 +190,9 @@ private slots:
         SimulatedNetwork::Node& b = shop.network.add("127.0.0.3");
         QVERIFY(!shop.update(QStringLiteral("scale.bin")));
 
-        QCOMPARE(shop.status->stateOf(1), 'E');
+        QCOMPARE(shop.status().stateOf(1), 'E');
         QVERIFY2(shop.text().contains(line), qPrintable(shop.text()));
-        QCOMPARE(shop.status->stateOf(2), 'O');
+        QCOMPARE(shop.status().stateOf(2), 'O');
         QCOMPARE(b.device.data().programPages.size(), 2);
     }
 
