@@ -3,6 +3,7 @@
 #include "BroadcastCommand.h"
 #include "BuildLabelCommand.h"
 #include "BuildPluCommand.h"
+#include "BuildUpdateCommands.h"
 #include "BuildSmallCommand.h"
 #include "Command.h"
 #include "DemoCommand.h"
@@ -50,6 +51,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildBarcodesCommand>());
     commands.push_back(std::make_unique<PingCommand>());
     commands.push_back(std::make_unique<BuildPluCommand>());
+    commands.push_back(std::make_unique<BuildUpdatePluCommand>());
+    commands.push_back(std::make_unique<BuildUpdatePriceCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
     commands.push_back(std::make_unique<TestNetworkCommand>());
     commands.push_back(std::make_unique<BuildFontsCommand>());
