@@ -4,6 +4,7 @@
 #include "BuildLabelCommand.h"
 #include "BuildPluCommand.h"
 #include "BuildUpdateCommands.h"
+#include "UpdateCommands.h"
 #include "BuildSmallCommand.h"
 #include "Command.h"
 #include "DemoCommand.h"
@@ -61,6 +62,9 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
+    commands.push_back(std::make_unique<DownloadPluCommand>());
+    commands.push_back(std::make_unique<UpdatePluCommand>());
+    commands.push_back(std::make_unique<UpdatePriceCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
     commands.push_back(std::make_unique<UploadParameterCommand>());
