@@ -195,6 +195,29 @@ private slots:
         QCOMPARE(main.plus[11].name, QByteArray("Unknown"));
     }
 
+    // A scale of 197 messages gets a long message cut to one block, and the scale's lines say so.
+    void aLongMessageIsCutOnA197MessageScale()
+    {
+        Run run;
+        SimulatedNetwork::Node& node = run.network.add("127.0.0.2");
+        run.home.write(QStringLiteral("shop.TXP"), shopFile(2));
+        // The long form: sixteen lines to a message and a last line of 0x1C.
+        QByteArray msg;
+        for (int line = 0; line < 16; ++line)
+            msg += QByteArray(40, char('a' + line)) + "\r\n";
+        msg += "\x1C\r\n";
+        run.home.write(QStringLiteral("shop.MSG"), msg);
+        run.addRow(1, "127.0.0.2", "shop.TXP", "");
+        DownloadPluWorkflow download(run.list, run.imageSettings());
+        QVERIFY2(run.run(download), qPrintable(run.text()));
+        QVERIFY2(run.text().contains(QStringLiteral("shop.MSG: 1: ") + GetLangText("sMessageShortened")), qPrintable(run.text()));
+        // The message's one block is in the message area; nothing went to low memory (block 0),
+        // where a long message's head would have been written.
+        const QByteArray block = node.device.data().memory.value(quint16(run.imageSettings().address.MessageBase));
+        QVERIFY(block.contains(QByteArray(20, 'a')));
+        QVERIFY(!node.device.data().memory.contains(0));
+    }
+
     // A run of one machine's task visits only that machine's row; the update file moves to the
     // done directory only when the scale took it, and the task's result says how it went.
     void aRunForOneMachine_data()
