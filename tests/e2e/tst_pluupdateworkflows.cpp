@@ -6,6 +6,7 @@
 #include "TestImageSettings.h"
 #include "WorkflowHarness.h"
 
+#include "config/CodePage.h"
 #include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
 #include "images/Bcd.h"
@@ -327,6 +328,37 @@ private slots:
         QVERIFY(run.status->Lines().isEmpty());
     }
 
+    // Under the Chinese language code the update continues the user font the scale holds: the
+    // characters it has keep their codes and glyphs, a new one is added after them.
+    void theScalesUserFontIsContinued()
+    {
+        Run run;
+        SimulatedNetwork::Node& node = run.network.add("127.0.0.2");
+        ImageSettings settings = chineseImageSettings(run.home.path());
+        settings.isShowDisDecPoint = false;
+        settings.dbcsFaceName = "WenQuanYi Zen Hei";
+        const QByteArray known = CodePage::textToGbk(u"啊阿");
+        const QByteArray fresh = CodePage::textToGbk(u"中");
+        // Two characters on the scale: its index block and the 144 bytes of their glyphs.
+        QByteArray index(256, '\xFF');
+        index.replace(0, 4, known);
+        node.device.data().memory.insert(quint16(settings.address.Index24x24), index);
+        node.device.data().memory.insert(quint16(settings.address.Font24x24), QByteArray(144, 'Q') + QByteArray(112, '\xFF'));
+        run.home.write(QStringLiteral("shop.TXU"), txpLine(9, known.left(2) + fresh, 900));
+        run.addRow(1, "127.0.0.2", "", "shop.TXU");
+        UpdatePluWorkflow update(run.list, settings);
+        QVERIFY2(run.run(update), qPrintable(run.text()));
+
+        const QMap<quint16, QByteArray>& memory = node.device.data().memory;
+        QCOMPARE(memory.value(quint16(settings.address.Index24x24)).left(6), known + fresh);
+        const QByteArray glyphs = memory.value(quint16(settings.address.Font24x24));
+        QCOMPARE(glyphs.left(144), QByteArray(144, 'Q'));
+        // The new glyph follows them (drawn: neither what the block held nor blank).
+        QVERIFY(glyphs.mid(144, 72) != QByteArray(72, '\xFF') && glyphs.mid(144, 72) != QByteArray(72, '\0'));
+        // The name holds the user-font codes of its characters (0xA000 + position on a 1024 PLU scale).
+        QCOMPARE(run.table("127.0.0.2")[9].left(4), QByteArray("\xA0\x00\xA0\x02", 4));
+    }
+
     // A main file that cannot be read is named with the reason and left as it is; the prices still
     // reach the scale, and the run ends as failed.
     void anUnreadableMainFileDoesNotStopThePrices()
@@ -350,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPluUpdateWorkflows)
+QTEST_MAIN(TestPluUpdateWorkflows)
 #include "tst_pluupdateworkflows.moc"
