@@ -13,6 +13,10 @@ public:
     void announce() override
     {
 #ifdef TESSRA_HAVE_DBUS
+        // Without an address there is no session bus to reach; asking for one then would start
+        // a bus daemon of its own (autolaunch), which would outlive the program.
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return;
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
