@@ -54,7 +54,7 @@ bool UpdatePluWorkflow::PrepareRun(WorkflowContext& context)
         PreparedUpdate update = PreparedUpdate::prepare(file, FSettings, context.workDirectory, FAutomatic);
         for (const QString& problem : std::as_const(update.content.problems))
             context.status.AddLine(problem);
-        update.mergeIntoMain(TxpMerge::Mode::Whole, FSettings);
+        update.mergeIntoMain(TxpMerge::Mode::Whole, FSettings, context.status);
         if (!update.content.problems.isEmpty() || !update.mergeError.isEmpty())
             inputProblems();
         FUpdates.insert(file, std::move(update));

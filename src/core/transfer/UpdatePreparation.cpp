@@ -6,6 +6,7 @@
 #include "images/MessageTable.h"
 #include "images/SiblingFile.h"
 #include "import/PluTextConvert.h"
+#include "status/StatusSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,15 +59,18 @@ PreparedUpdate PreparedUpdate::prepare(const QString& file, const ImageSettings&
     return prepared;
 }
 
-void PreparedUpdate::mergeIntoMain(TxpMerge::Mode mode, const ImageSettings& settings)
+void PreparedUpdate::mergeIntoMain(TxpMerge::Mode mode, const ImageSettings& settings, StatusLines& status)
 {
     if (!usable() || txt)
         return;
     const QString main = TxpMerge::mainFileOf(file);
     if (QFileInfo(main).absoluteFilePath().compare(QFileInfo(read).absoluteFilePath(), Qt::CaseInsensitive) == 0)
         return;
+    status.AddLine(GetLangText("sIndexTXPFile") + QStringLiteral("..."));
+    const QString modifying = GetLangText("sModifyTXPFile") + QStringLiteral("...");
     try {
-        TxpMerge::merge(main, content.plus, content.lines, mode, settings);
+        TxpMerge::merge(main, content.plus, content.lines, mode, settings,
+                        [&](int done, int total) { status.ShowCount(modifying, done, total); });
         merged = true;
     } catch (const ImageBuildError& error) {
         mergeError = error.message();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class StatusLines;
 struct ImageSettings;
 
 // An update or price file made ready for a run, once per file per run, on the run's thread before
@@ -30,6 +31,7 @@ struct PreparedUpdate {
     // mode's "autowri.txm").
     static PreparedUpdate prepare(const QString& file, const ImageSettings& settings, const QString& workDirectory, bool asItStands = false);
 
-    // Merges the lines into the main ".TXP" file beside the named file.
-    void mergeIntoMain(TxpMerge::Mode mode, const ImageSettings& settings);
+    // Merges the lines into the main ".TXP" file beside the named file, with the lines
+    // "sIndexTXPFile..." and the count "sModifyTXPFile..." on status.
+    void mergeIntoMain(TxpMerge::Mode mode, const ImageSettings& settings, StatusLines& status);
 };

@@ -43,7 +43,7 @@ bool UpdatePriceWorkflow::PrepareRun(WorkflowContext& context)
         PreparedUpdate update = PreparedUpdate::prepare(file, FSettings, context.workDirectory);
         for (const QString& problem : std::as_const(update.content.problems))
             context.status.AddLine(problem);
-        update.mergeIntoMain(TxpMerge::Mode::Price, FSettings);
+        update.mergeIntoMain(TxpMerge::Mode::Price, FSettings, context.status);
         if (!update.content.problems.isEmpty() || !update.mergeError.isEmpty())
             inputProblems();
         FUpdates.insert(file, std::move(update));
