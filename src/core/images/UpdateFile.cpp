@@ -27,8 +27,12 @@ Content parse(QByteArrayView text, const QString& path, const ImageSettings& set
 {
     Content content;
     DataText::forEachLine(text, [&](QByteArrayView line, qint64 number) {
-        if (content.plus.size() >= MaxLines)
+        if (content.plus.size() >= MaxLines) {
+            // The lines beyond are not read: said once, at the first of them.
+            if (content.plus.size() == MaxLines && number == MaxLines + 1)
+                content.problems.append(ImageBuildError(path, number, "sTooManyPlu", QByteArray::number(MaxLines)).message());
             return;
+        }
         content.lineNumbers.append(number);
         content.lines.append(line.toByteArray());
         const QByteArrayView trimmed = DataText::trimmedView(line);

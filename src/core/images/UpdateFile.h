@@ -17,7 +17,7 @@ struct ImageSettings;
 // instead of being sent to the scale as PLU 0.
 namespace UpdateFile {
 
-// The most lines read from one file.
+// The most lines read from one file; the lines beyond are reported once and left out.
 constexpr int MaxLines = 65536;
 
 struct Content {

@@ -95,6 +95,12 @@ void TestUpdateImages::emptyAndGarbageLinesKeepTheirSlotEmpty()
     QVERIFY(content.problems[0].contains(QLatin1String("not a plu line at all")));
     QCOMPARE(content.named().size(), 2);
 
+    // The lines beyond the 65,536 read are named once.
+    const UpdateFile::Content longFile = UpdateFile::parse(QByteArray(UpdateFile::MaxLines + 2, '\n'), QStringLiteral("L.TXU"), settings);
+    QCOMPARE(longFile.plus.size(), UpdateFile::MaxLines);
+    QCOMPARE(longFile.problems.size(), 1);
+    QVERIFY2(longFile.problems[0].startsWith(QLatin1String("L.TXU:65537:")), qPrintable(longFile.problems[0]));
+
     const QByteArray image = UpdateImages::pluUpdate(content.plus, settings, ImageTarget(), {});
     QCOMPARE(image.size(), ImageFile::RecordSize);
     QCOMPARE(image.mid(3 + PluSlot::Size, 2 * PluSlot::Size), QByteArray(2 * PluSlot::Size, '\0'));
