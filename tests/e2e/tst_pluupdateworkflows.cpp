@@ -49,6 +49,21 @@ ScaleConfig scaleOf(ScaleConfig::PluClass pluClass, int messageClass = 0)
     return config;
 }
 
+// A line of a ".TXT" PLU file: comma-separated, the PLU number first and the name in field 14.
+QByteArray txtLine(int lfCode)
+{
+    QByteArrayList f(17);
+    f[0] = QByteArray::number(lfCode);
+    f[1] = "12345678901";
+    f[3] = "100";
+    f[6] = "1";
+    f[7] = "5";
+    f[10] = "0";
+    f[11] = "0";
+    f[13] = "Name " + QByteArray::number(lfCode);
+    return f.join(',') + "\r\n";
+}
+
 QByteArray nameOf(const QByteArray& slot)
 {
     return slot.left(36).trimmed();
@@ -194,6 +209,39 @@ private slots:
         QCOMPARE(main.plus[4].name, QByteArray("Item 5"));
         QCOMPARE(main.plus[4].unitPrice, 1234);
         QCOMPARE(main.plus[11].name, QByteArray("Unknown"));
+    }
+
+    // A ".TXT" PLU file gets the lines of the row's second file (the hotkey cell; in Szechwan the
+    // update-file cell of row 1) appended, once however often it is downloaded; the file as it
+    // was stays beside it as ".tmp".
+    void aTxtFileTakesTheSecondFileOnce_data()
+    {
+        QTest::addColumn<QByteArray>("city");
+        QTest::addColumn<int>("added");
+        QTest::newRow("hotkey cell") << QByteArray("NULL") << 21;
+        QTest::newRow("Szechwan: update-file cell of row 1") << QByteArray("SZECHWAN") << 31;
+    }
+    void aTxtFileTakesTheSecondFileOnce()
+    {
+        QFETCH(QByteArray, city);
+        QFETCH(int, added);
+        Run run;
+        auto system = std::make_shared<SystemSettings>(*run.settings.system);
+        system->City = city;
+        run.settings.system = system;
+        run.network.add("127.0.0.2");
+        run.home.write(QStringLiteral("shop.TXT"), txtLine(1) + txtLine(2));
+        run.home.write(QStringLiteral("extra.TXT"), txtLine(21));
+        run.home.write(QStringLiteral("row1.TXT"), txtLine(31));
+        run.addRow(1, "127.0.0.2", "shop.TXT", "row1.TXT");
+        run.list.Rows[0].setCell(ScaleListLayout::ColHotkeyFile, "extra.TXT");
+        for (int round = 0; round < 2; ++round) {
+            DownloadPluWorkflow download(run.list, run.imageSettings());
+            QVERIFY2(run.run(download), qPrintable(run.text()));
+        }
+        QCOMPARE(run.home.read(QStringLiteral("shop.TXT")), txtLine(1) + txtLine(2) + txtLine(added));
+        QCOMPARE(run.home.read(QStringLiteral("shop.tmp")), txtLine(1) + txtLine(2));
+        QCOMPARE(run.table("127.0.0.2").keys(), (QList<qint32> { 1, 2, added }));
     }
 
     // A scale of 197 messages gets a long message cut to one block, and the scale's lines say so.
