@@ -361,6 +361,25 @@ private slots:
         QCOMPARE(run.status->dayLogWrites, 1);
     }
 
+    // In automatic mode every scale gets "autowri.txm", whatever its row names, and no main file
+    // is made from it.
+    void automaticModeSendsAutowriToEveryScale()
+    {
+        Run run;
+        run.network.add("127.0.0.2");
+        run.network.add("127.0.0.3");
+        run.home.write(QStringLiteral("shop.TXU"), txpLine(7, "Seven", 700));
+        run.home.write(QStringLiteral("autowri.txm"), txpLine(8, "Eight", 800));
+        run.addRow(1, "127.0.0.2", "", "shop.TXU");
+        run.addRow(2, "127.0.0.3", "", "");
+        UpdatePluWorkflow update(run.list, run.imageSettings(), {}, true);
+        QVERIFY2(run.run(update), qPrintable(run.text()));
+        QCOMPARE(run.table("127.0.0.2").keys(), QList<qint32> { 8 });
+        QCOMPARE(run.table("127.0.0.3").keys(), QList<qint32> { 8 });
+        QVERIFY(!QFileInfo::exists(run.home.file(QStringLiteral("autowri.TXP"))));
+        QVERIFY(!QFileInfo::exists(run.home.file(QStringLiteral("shop.TXP"))));
+    }
+
     void updatePluDoesNothingInSzechwan()
     {
         Run run;

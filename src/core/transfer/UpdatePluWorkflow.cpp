@@ -54,7 +54,9 @@ bool UpdatePluWorkflow::PrepareRun(WorkflowContext& context)
         PreparedUpdate update = PreparedUpdate::prepare(file, FSettings, context.workDirectory, FAutomatic);
         for (const QString& problem : std::as_const(update.content.problems))
             context.status.AddLine(problem);
-        update.mergeIntoMain(TxpMerge::Mode::Whole, FSettings, context.status);
+        // "autowri.txm" holds the changes of a watched PLU file, which is the shop's main file itself.
+        if (!FAutomatic)
+            update.mergeIntoMain(TxpMerge::Mode::Whole, FSettings, context.status);
         if (!update.content.problems.isEmpty() || !update.mergeError.isEmpty())
             inputProblems();
         FUpdates.insert(file, std::move(update));

@@ -10,8 +10,9 @@
 // PLUs stay; then the message update. The update files are read (converted, merged into their
 // main ".TXP" files) once per run before the first scale; lines that name no PLU are reported
 // with file, line and value and left out. The scale's step is tried once more after a failure.
-// In automatic mode every scale gets "autowri.txm" from the work directory, and a run without
-// that file visits no scale. Under [Language] City "SZECHWAN" the run does nothing. Other
+// In automatic mode every scale gets "autowri.txm" from the work directory (merged into no main
+// file: it holds the changes of the main file itself), and a run without that file visits no
+// scale. Under [Language] City "SZECHWAN" the run does nothing. Other
 // programs are told after the run. A machine's task moves its update file to the done directory
 // after success.
 class UpdatePluWorkflow : public PluRunWorkflow
