@@ -1,7 +1,5 @@
 #include "PluRunWorkflow.h"
 
-
-#include "config/CodePage.h"
 #include "config/LanguageTable.h"
 #include "scalelist/DoneDirectory.h"
 #include "scalelist/TFerrumMachine.h"
@@ -25,11 +23,6 @@ ScaleLoopOptions pluRunOptions(const QByteArray& machineAddress, const QByteArra
     return options;
 }
 
-bool emptyCell(const QByteArray& cell)
-{
-    return cell.isEmpty() || cell.compare("NULL", Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 PluRunWorkflow::PluRunWorkflow(ScaleListSnapshot list, ImageSettings settings, PluRunOptions options, QByteArray footerKey,
@@ -44,16 +37,9 @@ PluRunWorkflow::PluRunWorkflow(ScaleListSnapshot list, ImageSettings settings, P
         FOptions.exchange = std::make_shared<ExchangeHooks>();
 }
 
-QString PluRunWorkflow::nearestCellFile(int row, int column, const QString& workDirectory, int startRow) const
+QString PluRunWorkflow::nearestCellFile(int row, int column, const QString& workDirectory) const
 {
-    for (int above = startRow > 0 ? startRow : row; above >= 1; --above) {
-        const QByteArray name = list().row(above).cell(column).trimmed();
-        if (emptyCell(name))
-            continue;
-        const QString path = CodePage::toText(name);
-        return QDir::isAbsolutePath(path) ? path : QDir(workDirectory).filePath(path);
-    }
-    return {};
+    return list().nearestFile(row, column, workDirectory);
 }
 
 QString PluRunWorkflow::rowFile(int row, int column, const char* machinePrefix, const QString& workDirectory) const

@@ -45,7 +45,7 @@ public:
 
     // The file of a scale list column for the row: the nearest non-empty cell of that column at
     // or above the row, relative names in workDirectory; empty when there is none.
-    QString nearestCellFile(int row, int column, const QString& workDirectory, int startRow = 0) const;
+    QString nearestCellFile(int row, int column, const QString& workDirectory) const;
 
 protected:
     PluRunWorkflow(ScaleListSnapshot list, ImageSettings settings, PluRunOptions options, QByteArray footerKey,

@@ -2,7 +2,6 @@
 
 #include "PluUpdateStep.h"
 
-#include "config/CodePage.h"
 #include "config/LanguageTable.h"
 #include "workflow/WorkflowContext.h"
 
@@ -34,14 +33,7 @@ UpdatePluInTurn::UpdatePluInTurn(ScaleListSnapshot list, ImageSettings settings,
 
 QString UpdatePluInTurn::updateFileOf(int row, const QString& workDirectory) const
 {
-    for (int above = row; above >= 1; --above) {
-        const QByteArray name = list().row(above).cell(ScaleListLayout::ColUpdateFile).trimmed();
-        if (name.isEmpty() || name.compare("NULL", Qt::CaseInsensitive) == 0)
-            continue;
-        const QString path = CodePage::toText(name);
-        return QDir::isAbsolutePath(path) ? path : QDir(workDirectory).filePath(path);
-    }
-    return {};
+    return list().nearestFile(row, ScaleListLayout::ColUpdateFile, workDirectory);
 }
 
 bool UpdatePluInTurn::completed() const
