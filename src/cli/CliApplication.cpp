@@ -3,6 +3,8 @@
 #include "BroadcastCommand.h"
 #include "BuildLabelCommand.h"
 #include "BuildPluCommand.h"
+#include "BuildUpdateCommands.h"
+#include "UpdateCommands.h"
 #include "BuildSmallCommand.h"
 #include "Command.h"
 #include "DemoCommand.h"
@@ -55,6 +57,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildBarcodesCommand>());
     commands.push_back(std::make_unique<PingCommand>());
     commands.push_back(std::make_unique<BuildPluCommand>());
+    commands.push_back(std::make_unique<BuildUpdatePluCommand>());
+    commands.push_back(std::make_unique<BuildUpdatePriceCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
     commands.push_back(std::make_unique<TestNetworkCommand>());
     commands.push_back(std::make_unique<BuildFontsCommand>());
@@ -66,6 +70,9 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<TraceCodesCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
     commands.push_back(std::make_unique<DownloadHotkeyCommand>());
+    commands.push_back(std::make_unique<DownloadPluCommand>());
+    commands.push_back(std::make_unique<UpdatePluCommand>());
+    commands.push_back(std::make_unique<UpdatePriceCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
     commands.push_back(std::make_unique<UploadParameterCommand>());

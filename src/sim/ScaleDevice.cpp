@@ -1,5 +1,7 @@
 #include "ScaleDevice.h"
 
+#include "PluTable.h"
+
 #include "function/FunctionBlock.h"
 #include "link/ProgramUpdate.h"
 #include "link/ScaleCommands.h"
@@ -9,6 +11,8 @@
 namespace {
 
 constexpr quint8 LastMemoryCommand = 0x0D;
+// Block 0 with this command: four PLUs that the scale places by their PLU numbers.
+constexpr quint8 PluUpdateCommand = 11;
 constexpr quint8 FactoryFunctionCommand = 0x54;
 constexpr quint8 ClearSalesCommand = 0x84;
 constexpr quint8 SalesBlockLP = 0x85;
@@ -175,6 +179,10 @@ ScaleDevice::Reply ScaleDevice::inSession(quint8 command, quint16 address, const
     default:
         break;
     }
+    if (command == PluUpdateCommand && address == 0) {
+        PluTable::applyPluUpdate(FData.memory, FConfig.pluClass, data);
+        return acknowledge();
+    }
     if (command <= LastMemoryCommand)
         FData.memory.insert(address, data);
     else
@@ -202,6 +210,7 @@ ScaleDevice::Reply ScaleDevice::control(quint16 address, const QByteArray& data)
     }
     case PriceUpdate:
         FData.blocks.insert(ScaleData::blockKey(ControlCommand, address), data);
+        PluTable::applyPriceUpdate(FData.memory, FConfig.pluClass, data);
         return acknowledge();
     case ClearSales:
         if (refusesClear())

@@ -82,6 +82,7 @@ public:
 
     ScaleData& data() { return FData; }
     const ScaleData& data() const { return FData; }
+    const ScaleConfig& config() const { return FConfig; }
     bool connected() const { return FConnected; }
     bool inBroadcast() const { return FInBroadcast; }
     bool inUpdateMode() const { return FUpdateMode; }

@@ -113,7 +113,7 @@ bool Simulator::finish(QTextStream& report, QString* error)
                << ", strays " << statistics.strays << Qt::endl;
         const QString state = FOptions.stateDirectoryOf(node->name);
         QString failure;
-        if (!state.isEmpty() && !StateDirectory::save(state, node->device.data(), &failure))
+        if (!state.isEmpty() && !StateDirectory::save(state, node->device.data(), &failure, FOptions.configOf(node->name).pluClass))
             failures.append(failure);
     }
     *error = failures.join(QLatin1Char('\n'));

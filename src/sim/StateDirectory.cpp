@@ -1,5 +1,6 @@
 #include "StateDirectory.h"
 
+#include "PluTable.h"
 #include "ScaleDevice.h"
 
 #include "link/ScalePacket.h"
@@ -149,7 +150,7 @@ bool load(const QString& directory, ScaleData& data, QString* error)
     return true;
 }
 
-bool save(const QString& directory, const ScaleData& data, QString* error)
+bool save(const QString& directory, const ScaleData& data, QString* error, ScaleConfig::PluClass pluClass)
 {
     QDir dir(directory);
     if (!dir.mkpath(QStringLiteral("."))) {
@@ -170,7 +171,12 @@ bool save(const QString& directory, const ScaleData& data, QString* error)
     QByteArray sales;
     for (const QByteArray& record : data.sales)
         sales += record.leftJustified(SaleSize, '\xFF', true);
+    QByteArray plus;
+    const QMap<qint32, QByteArray> table = PluTable::plus(data.memory, pluClass);
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        plus += QByteArray::number(it.key()) + ' ' + it.value().toHex() + '\n';
     return writeFile(dir.filePath(QStringLiteral("memory.txt")), pageLines(data.memory), error)
+        && writeFile(dir.filePath(QStringLiteral("plu.txt")), plus, error)
         && writeFile(dir.filePath(QStringLiteral("blocks.txt")), blocks, error)
         && writeFile(dir.filePath(QStringLiteral("program.txt")), pageLines(data.programPages), error)
         && writeFile(dir.filePath(QStringLiteral("function.bin")), data.functionBlock, error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScaleConfig.h"
+
 #include <QString>
 
 struct ScaleData;
@@ -13,10 +15,14 @@ struct ScaleData;
 //   securitylog.bin  the 256-byte security log page
 //   sales.bin        the unread sale records, 128 bytes each, oldest first
 //   salespage.txt    the page of the ring that holds the first of them (scales read by page)
+//   plu.txt          "LFCODE HEX128" per PLU of the PLU area, by PLU number (written only: the
+//                    table the full download and the PLU and price updates left)
 // A missing file keeps what the scale starts with. Errors name the file and line.
 namespace StateDirectory {
 
 bool load(const QString& directory, ScaleData& data, QString* error);
-bool save(const QString& directory, const ScaleData& data, QString* error);
+// pluClass says where the PLU area of plu.txt lies.
+bool save(const QString& directory, const ScaleData& data, QString* error,
+          ScaleConfig::PluClass pluClass = ScaleConfig::PluClass::Plu1024);
 
 } // namespace StateDirectory

@@ -68,7 +68,7 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("sessions");
-        for (const char* command : { "test-network", "download", "broadcast" }) {
+        for (const char* command : { "test-network", "download", "broadcast", "download-plu", "update-plu", "update-price" }) {
             for (const char* sessions : { "0", "99", "-3", "four", "" })
                 QTest::addRow("%s --sessions \"%s\"", command, sessions) << QString::fromLatin1(command) << QString::fromLatin1(sessions);
         }

@@ -188,6 +188,39 @@ private slots:
         QVERIFY(!status->isVisible());
     }
 
+    // Download PLU (F9), Update PLU (F8) and Update price (F7) run from the menu with the status
+    // window; each scale ends "O" and the run closes with its own time line.
+    void pluUpdatesFromTheMenu()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        FHome.write("prices.TXU", "3\tThree\t3\t0\t7\t333\t4\t21\t0\t0\t0\t0\t0\t0\t0\t0\t64\t0\t0\r\n");
+        setList(form, { { 1, "127.0.52.2" }, { 2, "127.0.52.3" } });
+        form.scaleList().setCell(1, ColUpdateFile, "prices.TXU");
+        UserDialogs::takeShown();
+        const struct {
+            QAction* action;
+            Qt::Key key;
+            const char* footer;
+        } runs[] = { { form.actions().DownloadPlu, Qt::Key_F9, "sLastDownloadPLU" },
+                     { form.actions().UpdatePlu, Qt::Key_F8, "sLastUpdatePLU" },
+                     { form.actions().UpdatePrice, Qt::Key_F7, "sLastUpdatePrice" } };
+        for (const auto& run : runs) {
+            QCOMPARE(run.action->shortcut(), QKeySequence(run.key));
+            run.action->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 60000);
+            TStatusForm* status = form.statusForm();
+            QTRY_VERIFY(status->lines().join(QLatin1Char('\n')).contains(GetLangText(run.footer)));
+            QCOMPARE(status->rowState(1), QLatin1Char('O'));
+            QCOMPARE(status->rowState(2), QLatin1Char('O'));
+            status->cancelButton()->click();
+        }
+        QVERIFY(UserDialogs::takeShown().isEmpty());
+        // The price run merged the prices into the main file beside the price file.
+        QVERIFY(FHome.read("prices.TXP").contains("\t333\t"));
+    }
+
     void aDownloadWaitsForTheRunInProgress()
     {
         TFerrumForm form({});

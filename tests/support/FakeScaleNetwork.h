@@ -124,7 +124,8 @@ private:
             }
             return ack;
         }
-        if (packet.command != 0x0E || packet.address == 4)
+        // Memory writes, range clears and price updates are acknowledged; other control packets read.
+        if (packet.command != 0x0E || packet.address == 4 || packet.address == 6)
             return ack;
         return ScalePacket::build(packet.command, packet.address, scale.readData);
     }

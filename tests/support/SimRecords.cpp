@@ -39,6 +39,17 @@ QByteArray transcriptLineOfRecord(const QByteArray& record)
     return transcriptLine(quint8(record.at(0)), address, record.mid(3, 256));
 }
 
+QMap<int, QByteArray> savedPluTable(const QString& stateDirectory)
+{
+    QMap<int, QByteArray> table;
+    for (const QByteArray& line : transcriptLines(QDir(stateDirectory).filePath(QStringLiteral("plu.txt")))) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2)
+            table.insert(parts[0].toInt(), QByteArray::fromHex(parts[1]));
+    }
+    return table;
+}
+
 QMap<int, QByteArray> savedMemory(const QString& stateDirectory)
 {
     QMap<int, QByteArray> memory;

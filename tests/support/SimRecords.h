@@ -22,3 +22,6 @@ QByteArray transcriptLine(quint8 command, quint16 address, const QByteArray& dat
 QByteArray transcriptLineOfRecord(const QByteArray& record);
 // The memory blocks saved in a state directory, by block address.
 QMap<int, QByteArray> savedMemory(const QString& stateDirectory);
+// The PLU table saved in a state directory (plu.txt, "LFCODE HEX128" per PLU): each PLU's 64-byte
+// slot by its PLU number.
+QMap<int, QByteArray> savedPluTable(const QString& stateDirectory);

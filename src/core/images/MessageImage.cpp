@@ -80,16 +80,20 @@ QByteArray MessageImage::fromMessages(const QByteArrayList& messages, const Info
     const bool extended = FTarget.extendedMessages();
     const qsizetype count = std::max<qsizetype>(messages.size(), StandardMessages);
     int counter = 0;
+    FShortened.clear();
     for (qsizetype i = 0; i < count; ++i) {
         if (!extended && i >= StandardMessages)
             break;
         const QByteArray message = i < messages.size() ? TextRules::trimmed(messages[i]) : QByteArray();
         if (message.isEmpty())
             continue;
-        if (message.size() > LongerThan)
+        if (message.size() > LongerThan && extended) {
             appendLong(image, static_cast<int>(i), message, counter);
-        else
+        } else {
+            if (message.size() > LongerThan)
+                FShortened.append(static_cast<int>(i) + 1);
             appendShort(image, static_cast<int>(i), message);
+        }
     }
     const bool withFirstBlock = FSettings.languageCode == "BRAZIL" && FTarget.scaleKind == "LP";
     for (int k = withFirstBlock ? 0 : 1; k < InfoBlocks::Count; ++k) {

@@ -83,11 +83,14 @@ void PluImageBuilder::finishPass()
 QByteArray PluImageBuilder::messageImage(const PluFileContent* content, const Inputs& inputs)
 {
     const MessageImage messages(FSettings, FTarget, FCodeFor);
+    FShortenedMessages.clear();
     if (content && !content->messages.isEmpty())
         return messages.fromPluTexts(content->messages);
     if (!inputs.messages)
         return {};
-    return messages.fromMessages(*inputs.messages, inputs.info);
+    QByteArray image = messages.fromMessages(*inputs.messages, inputs.info);
+    FShortenedMessages = messages.shortened();
+    return image;
 }
 
 // The full build starts the other-font list afresh from the names the image holds; a non-empty

@@ -65,6 +65,9 @@ public:
     // The scale codes of the last pass (null outside the Chinese language code): the user font
     // and the way back from codes to characters.
     const ScaleCodes* scaleCodes() const { return FCodes.get(); }
+    // The numbers of the long messages of the last pass that the scale had no room for, written
+    // cut to one message block (MessageImage::shortened).
+    const QList<int>& shortenedMessages() const { return FShortenedMessages; }
     // The files the last save wrote, in name order.
     QStringList writtenFiles() const { return FWritten; }
 
@@ -81,4 +84,5 @@ private:
     PluSlot::CodeFor FCodeFor;
     QMap<QString, QByteArray> FImages; // file name -> bytes
     QStringList FWritten;
+    QList<int> FShortenedMessages;
 };

@@ -39,4 +39,7 @@ struct ScaleListSnapshot {
 
     // Row 1..98.
     const ScaleRow& row(int row) const { return Rows[static_cast<size_t>(row - 1)]; }
+    // The file named by the nearest cell of the column at or above the row that is not empty
+    // (nor "NULL"), a relative name taken in workDirectory; empty when there is none.
+    QString nearestFile(int row, int column, const QString& workDirectory) const;
 };

@@ -45,6 +45,9 @@ struct Pass {
     quint32 mask = 0;
     // The image files of the pass, by path.
     QList<std::pair<QString, QByteArray>> files;
+    // The ".MSG" file and its long messages written cut to one block.
+    QString messageFile;
+    QList<int> shortenedMessages;
 
     void save() const
     {
@@ -129,6 +132,8 @@ std::shared_ptr<const Pass> buildPass(const PluSources& sources, const ImageSett
         ImageFileWriter::save(converted->pluPath, [plus = content.plus, info = content.info] { return PluFile::encode(plus, info); });
     }
     auto pass = std::make_shared<Pass>();
+    pass->messageFile = SiblingFile::withExtension(sources.source.path(), QStringLiteral("MSG"));
+    pass->shortenedMessages = builder.shortenedMessages();
     for (auto it = builder.images().cbegin(); it != builder.images().cend(); ++it) {
         pass->files.append({ settings.imagePath(it.key()), it.value() });
         const int index = indexOfPassFile(it.key());
@@ -166,6 +171,10 @@ PluPreparation PluPreparation::build(const QString& source, const ImageSettings&
         if (lastSaved() != pass || !pass->saved()) {
             pass->save();
             lastSaved() = pass;
+        }
+        for (int message : pass->shortenedMessages) {
+            status.AddLine(QDir::toNativeSeparators(pass->messageFile) + QStringLiteral(": ") + QString::number(message) + QStringLiteral(": ")
+                           + GetLangText("sMessageShortened"));
         }
         result.Mask = pass->mask;
         result.Images = SharedImageSet(pass, &pass->images);

@@ -286,6 +286,7 @@ bool ScaleWorkflow::run(WorkflowContext& context)
 {
     FSummary = {};
     FReadLast.reset();
+    FRowsDeclined = false;
     StatusSink& status = context.status;
     status.BeginRun();
     if (!BeforeRun(context)) {
@@ -293,6 +294,10 @@ bool ScaleWorkflow::run(WorkflowContext& context)
             FSummary.Stopped = true;
             status.AddLine(text(StoppedKey));
         }
+        return false;
+    }
+    if (FRowsDeclined) {
+        AfterRun(context, FSummary);
         return false;
     }
 

@@ -177,6 +177,10 @@ protected:
     // Called from AfterRun when the run's closing work failed after it said why: the run then
     // ends as failed (tessra-cli exits 1) although every scale ended "O".
     void closingFailed() { FSummary.ClosingFailed = true; }
+    // Called from BeforeRun when the run is to visit no scale but still close as usual (a
+    // program the shop runs before the transfer declined): no link, no marks, then AfterRun.
+    // The run then ends as failed.
+    void declineRows() { FRowsDeclined = true; }
     // The number of characters of the LFZK character table, for the capability read; on the
     // session's thread.
     virtual int LfzkTableSize(SessionContext& session) const;
@@ -201,6 +205,7 @@ private:
     RunSummary FSummary;
     std::unique_ptr<std::mutex> FResultMutex;
     bool FParallel = false;
+    bool FRowsDeclined = false;
     // The capabilities each scale of a parallel run starts from: those of the scale read last
     // before the run.
     ScaleCapabilities FStartCapabilities;

@@ -136,6 +136,5 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, DownloadPlu, UpdatePlu, UpdatePrice,
-             UpdatePluAndUploadAccount };
+    return { Preferences, UpdatePluAndUploadAccount };
 }

@@ -42,6 +42,10 @@
 #include "config/WorkDirectory.h"
 #include "function/CustomBarcode.h"
 #include "function/FunctionSetDownloadWorkflow.h"
+#include "transfer/DownloadPluWorkflow.h"
+#include "transfer/UpdateNotice.h"
+#include "transfer/UpdatePluWorkflow.h"
+#include "transfer/UpdatePriceWorkflow.h"
 #include "function/UploadParameterWorkflow.h"
 #include "hotkeys/DownloadHotkeyWorkflow.h"
 #include "transfer/ProgramUpdateWorkflow.h"
@@ -266,6 +270,9 @@ void TFerrumForm::connectCommands()
     connect(FSetFunForm, &TSetFunForm::downloadRequested, this, &TFerrumForm::downloadFunctionSet, Qt::QueuedConnection);
     FSetFunForm->setBusyCheck([this] { return FRuns->runner().isBusy(); });
     connect(a.DownloadData, &QAction::triggered, this, &TFerrumForm::downloadData);
+    connect(a.DownloadPlu, &QAction::triggered, this, &TFerrumForm::downloadPlu);
+    connect(a.UpdatePlu, &QAction::triggered, this, &TFerrumForm::updatePlu);
+    connect(a.UpdatePrice, &QAction::triggered, this, &TFerrumForm::updatePrice);
     connect(a.BroadcastData, &QAction::triggered, this, &TFerrumForm::broadcastData);
     connect(a.BroadcastButton, &QAction::triggered, this, &TFerrumForm::broadcastData);
     connect(a.ViewLogFile, &QAction::triggered, this, &TFerrumForm::viewLogFile);
@@ -420,6 +427,32 @@ void TFerrumForm::downloadData()
     FRuns->queueDownload([this, chosen = *choice] {
         return std::make_shared<DownloadWorkflow>(FDocument->snapshot(), chosen, ImageSettings::fromProcess());
     });
+}
+
+void TFerrumForm::downloadPlu()
+{
+    FRuns->queueDownload([this] {
+        PluRunOptions options;
+        return std::make_shared<DownloadPluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options);
+    });
+}
+
+void TFerrumForm::updatePlu()
+{
+    if (systemSettings().City == "SZECHWAN")
+        return;
+    PluRunOptions options;
+    options.notice = UpdateNotice::platform();
+    if (!FRuns->startStatusRun(std::make_shared<UpdatePluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options)))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::updatePrice()
+{
+    PluRunOptions options;
+    options.notice = UpdateNotice::platform();
+    if (!FRuns->startStatusRun(std::make_shared<UpdatePriceWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options)))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 
 bool TFerrumForm::confirmClearAccount()

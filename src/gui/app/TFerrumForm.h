@@ -154,6 +154,9 @@ public:
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();
+    void downloadPlu();
+    void updatePlu();
+    void updatePrice();
     // The broadcast dialog, then the broadcast with the progress window shown.
     void broadcastData();
     // Esc: the run in progress stops after the current scale; a download waiting to start is

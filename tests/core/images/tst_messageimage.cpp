@@ -183,6 +183,24 @@ private slots:
         QCOMPARE(r[7].address, 312 + 198);
     }
 
+    // A scale of 197 messages has no room for long-message records: there a long message is a
+    // short one cut to its block, and its number is reported.
+    void longMessagesOnA197MessageScale()
+    {
+        TempHome home;
+        const ImageSettings s = settingsFor(home);
+        const ImageTarget t;
+        const QByteArray long300(300, 'x');
+        const MessageImage image(s, t, {});
+        const QList<Record> r = records(image.fromMessages({ "short", long300 }, {}));
+        QCOMPARE(r.size(), 2 + 2);
+        QCOMPARE(r[1].command, 2);
+        QCOMPARE(r[1].address, 312 + 1);
+        QCOMPARE(r[1].data, MessageBlock::layout(long300, {}));
+        QCOMPARE(image.shortened(), QList<int> { 2 });
+        QVERIFY(MessageImage(s, extendedTarget(), {}).shortened().isEmpty());
+    }
+
     void messageCountByScale_data()
     {
         QTest::addColumn<int>("messageClass");

@@ -1,0 +1,25 @@
+#include "ExchangeHooks.h"
+
+bool ExchangeHooks::RunExternalProgram(Program)
+{
+    return true;
+}
+
+bool ExchangeHooks::fetchingOn() const
+{
+    return false;
+}
+
+bool ExchangeHooks::FtpConnect()
+{
+    return true;
+}
+
+bool ExchangeHooks::FtpGet(const QString&)
+{
+    return false;
+}
+
+void ExchangeHooks::FtpDisconnect()
+{
+}
