@@ -1,8 +1,11 @@
 #include "SimProcess.h"
 #include "TempHome.h"
-#include "UiTicks.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
+#include "UiTicks.h"
 
+#include "app/FerrumTray.h"
+#include "app/ScheduleTimer.h"
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
@@ -219,6 +222,56 @@ private slots:
         QVERIFY(UserDialogs::takeShown().isEmpty());
         // The price run merged the prices into the main file beside the price file.
         QVERIFY(FHome.read("prices.TXP").contains("\t333\t"));
+    }
+
+    // The schedule timer on a clock the test moves: at 07:00 nothing is due and the tray shows
+    // the next job; at 07:30:05 the price update and the PLU update run one after the other, each
+    // after its line in the day's log; a dialog over the window holds the update jobs back.
+    void scheduledJobsRunOneAfterTheOther()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        FHome.write("prices.TXU", "3\tThree\t3\t0\t7\t444\t4\t21\t0\t0\t0\t0\t0\t0\t0\t0\t64\t0\t0\r\n");
+        setList(form, { { 1, "127.0.52.2" } });
+        form.scaleList().setCell(1, ColUpdateFile, "prices.TXU");
+        UserDialogs::takeShown();
+        const QDate day(2026, 3, 4);
+        auto now = std::make_shared<QDateTime>(day, QTime(7, 0));
+        ScheduleSettings settings;
+        settings.jobs[static_cast<size_t>(ScheduleJob::UpdatePrice)] = { true, 7, 30, false, 0 };
+        settings.jobs[static_cast<size_t>(ScheduleJob::UpdatePlu)] = { true, 7, 30, false, 0 };
+        form.statusText().setClock([now] { return *now; });
+        ScheduleTimer* timer = form.scheduleTimer();
+        timer->setScheduler(Scheduler(settings, [now] { return *now; }));
+        QCOMPARE(form.tray()->hint(), GetLangText("sNextUpdatePLU") + QStringLiteral("07:30:00"));
+
+        timer->tick();
+        QVERIFY(!form.runner().isBusy());
+        QVERIFY(timer->isCounting());
+
+        *now = QDateTime(day, QTime(7, 30, 5));
+        QDialog dialog(&form);
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        timer->tick();
+        QVERIFY(!form.runner().isBusy());
+        dialog.close();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+
+        timer->tick();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isCounting(), 60000);
+        QVERIFY(!form.runner().isBusy());
+        const QString log = QString::fromUtf8(readFile(DayLog::fileName(form.workDirectory(), day)));
+        const qsizetype plu = log.indexOf(GetLangText("sScheduleUpdatePLU"));
+        const qsizetype price = log.indexOf(GetLangText("sScheduleUpdatePrice"));
+        QVERIFY2(plu >= 0 && price > plu, qPrintable(log));
+        QVERIFY2(log.indexOf(GetLangText("sLastUpdatePLU")) > plu && log.lastIndexOf(GetLangText("sLastUpdatePrice")) > price, qPrintable(log));
+        QVERIFY(FHome.read("prices.TXP").contains("\t444\t"));
+        // Both jobs ran today and are due tomorrow.
+        QCOMPARE(timer->scheduler()->due(ScheduleJob::UpdatePrice), QDateTime(day.addDays(1), QTime(7, 30)));
+        form.statusForm()->close();
     }
 
     void aDownloadWaitsForTheRunInProgress()

@@ -3,7 +3,6 @@
 #include "HotkeyImage.h"
 #include "HotkeyKeys.h"
 
-#include "config/CodePage.h"
 #include "config/DataFileError.h"
 #include "config/LanguageTable.h"
 #include "images/ImageFile.h"
@@ -15,23 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-// The nearest non-empty cell of column at or above row, as a path in workDirectory.
-QString nearestFile(const ScaleListSnapshot& list, int row, int column, const QString& workDirectory)
-{
-    for (int above = row; above >= 1; --above) {
-        const QByteArray name = list.row(above).cell(column).trimmed();
-        if (name.isEmpty())
-            continue;
-        const QString path = CodePage::toText(name);
-        return QDir::isAbsolutePath(path) ? path : QDir(workDirectory).filePath(path);
-    }
-    return {};
-}
-
-} // namespace
 
 DownloadHotkeyWorkflow::DownloadHotkeyWorkflow(ScaleListSnapshot list, ImageSettings settings, bool hotkeyFunctions)
     : ScaleWorkflow(std::move(list), loopOptions())
@@ -48,19 +30,14 @@ ScaleLoopOptions DownloadHotkeyWorkflow::loopOptions()
     return options;
 }
 
-QString DownloadHotkeyWorkflow::nearestHotkeyFile(const ScaleListSnapshot& list, int row, const QString& workDirectory)
-{
-    return nearestFile(list, row, ScaleListLayout::ColHotkeyFile, workDirectory);
-}
-
 QString DownloadHotkeyWorkflow::keyFileOf(int row, const QString& workDirectory) const
 {
     if (list().PerScaleFiles)
         return TFerrumMachine::perScaleFileName(list().ProgramDirectory, "HK", list().row(row).address());
-    const QString hotkeyFile = nearestHotkeyFile(list(), row, workDirectory);
+    const QString hotkeyFile = list().nearestFile(row, ScaleListLayout::ColHotkeyFile, workDirectory);
     if (!hotkeyFile.isEmpty())
         return hotkeyFile;
-    const QString pluFile = nearestFile(list(), row, ScaleListLayout::ColPluFile, workDirectory);
+    const QString pluFile = list().nearestFile(row, ScaleListLayout::ColPluFile, workDirectory);
     if (pluFile.isEmpty())
         return {};
     const QFileInfo plu(pluFile);

@@ -24,8 +24,6 @@ public:
     static ScaleLoopOptions loopOptions();
     // The key file of the row, as above; empty when no row at or above names a hotkey or a PLU file.
     QString keyFileOf(int row, const QString& workDirectory) const;
-    // The nearest hotkey file named at or above the row, in workDirectory; empty when none is.
-    static QString nearestHotkeyFile(const ScaleListSnapshot& list, int row, const QString& workDirectory);
 
 protected:
     StepResult ScaleSteps(SessionContext& session, const ScaleVisit& visit) override;

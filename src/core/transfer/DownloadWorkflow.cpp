@@ -11,7 +11,6 @@
 #include "config/LanguageTable.h"
 #include "config/TConfig.h"
 #include "function/FunctionFiles.h"
-#include "hotkeys/DownloadHotkeyWorkflow.h"
 #include "hotkeys/HotkeyImage.h"
 #include "hotkeys/HotkeyKeys.h"
 #include "link/ScaleCommands.h"
@@ -179,7 +178,7 @@ bool DownloadWorkflow::preparePlu(SessionContext& context, const ScaleVisit& vis
 bool DownloadWorkflow::prepareHotkey(SessionContext& context, const ScaleVisit& visit, const QString& pluFile, ImageSet& images, quint32& mask)
 {
     try {
-        QString keyFile = DownloadHotkeyWorkflow::nearestHotkeyFile(list(), visit.Row, context.workDirectory);
+        QString keyFile = list().nearestFile(visit.Row, ScaleListLayout::ColHotkeyFile, context.workDirectory);
         HotkeyKeys::KeyList keys;
         if (!keyFile.isEmpty()) {
             if (!QFileInfo::exists(keyFile)) {

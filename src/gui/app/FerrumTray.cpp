@@ -69,3 +69,8 @@ void FerrumTray::setHint(const QString& text)
 {
     FIcon->setToolTip(text);
 }
+
+QString FerrumTray::hint() const
+{
+    return FIcon->toolTip();
+}

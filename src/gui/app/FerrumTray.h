@@ -22,6 +22,7 @@ public:
     void hide();
     bool visible() const;
     void setHint(const QString& text);
+    QString hint() const;
     TrayMenu* menu() const { return FMenu; }
 
     QAction* Restore = nullptr;

@@ -4,6 +4,7 @@
 #include "ProgramIcon.h"
 #include "Skin.h"
 #include "TfrmExitConfirm.h"
+#include "ScheduleTimer.h"
 #include "TraceCodeTimer.h"
 
 #include "LanguageApply.h"
@@ -134,6 +135,7 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
         [this] { return std::make_shared<TraceCodeRun>(FDocument->snapshot(), ImageSettings::fromProcess(), TraceCodeRun::Report::FailuresOnly); },
         FProgramFolder, this);
     FTraceCodes->setOn(GetConfig().isShowTraceCode);
+    FSchedule = new ScheduleTimer(*FRuns, scheduleHost(), this);
 
     FSkinsOn = Skin::available(this);
     FActions.ChangeSkin->setEnabled(FSkinsOn);
@@ -429,6 +431,36 @@ void TFerrumForm::downloadData()
     });
 }
 
+ScheduleTimer::Host TFerrumForm::scheduleHost()
+{
+    ScheduleTimer::Host host;
+    host.make = [this](ScheduleJob job) -> std::shared_ptr<Workflow> {
+        PluRunOptions options;
+        options.notice = UpdateNotice::platform();
+        switch (job) {
+        case ScheduleJob::DownloadPlu:
+            return std::make_shared<DownloadPluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), PluRunOptions());
+        case ScheduleJob::UpdatePlu:
+        case ScheduleJob::AutoUpdatePlu:
+            if (systemSettings().City == "SZECHWAN")
+                return nullptr;
+            return std::make_shared<UpdatePluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options,
+                                                       job == ScheduleJob::AutoUpdatePlu);
+        case ScheduleJob::UpdatePrice:
+            return std::make_shared<UpdatePriceWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options);
+        case ScheduleJob::UpdatePluAndUploadAccount:
+            return nullptr;
+        }
+        return nullptr;
+    };
+    host.mainWindowFree = [] { return QApplication::activeModalWidget() == nullptr; };
+    host.paused = [this] { return FImportDlg->isVisible(); };
+    host.updateFileChanged = [] { return false; };
+    host.showHint = [this](const QString& hint) { FTray->setHint(hint); };
+    host.baseCaption = [this] { return baseCaption(); };
+    return host;
+}
+
 void TFerrumForm::downloadPlu()
 {
     FRuns->queueDownload([this] {
@@ -564,7 +596,7 @@ void TFerrumForm::firstShow()
 {
     ApplyLanguageAll();
     updateCaption();
-    FTray->setHint(baseCaption());
+    FSchedule->setScheduler(Scheduler(ScheduleSettings::read(*FSettings), systemClock()));
     applyInterfaceFont();
     const IniFile widthFile(GridColumnWidths::filePath(FProgramFolder));
     const QMap<int, int> stored = GridColumnWidths::read(widthFile, kWindowName, kGridName, 1, TextColumnCount);

@@ -2,6 +2,7 @@
 
 #include "FerrumActions.h"
 #include "RunController.h"
+#include "ScheduleTimer.h"
 
 #include "app/StartupReport.h"
 #include "scalelist/GridCursor.h"
@@ -101,6 +102,7 @@ public:
     bool downloadWaiting() const { return FRuns->downloadWaiting(); }
     RunController& runs() { return *FRuns; }
     TraceCodeTimer* traceCodeTimer() const { return FTraceCodes; }
+    ScheduleTimer* scheduleTimer() const { return FSchedule; }
     WorkflowRunner& runner() { return FRuns->runner(); }
     TextStatusSink& statusText() { return FRuns->statusText(); }
     ProgressModel& progress() { return FRuns->progress(); }
@@ -154,6 +156,8 @@ public:
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();
+    // What the schedule timer runs and asks the window.
+    ScheduleTimer::Host scheduleHost();
     void downloadPlu();
     void updatePlu();
     void updatePrice();
@@ -216,6 +220,7 @@ private:
     std::unique_ptr<RunController> FRuns;
     std::unique_ptr<OnlineIndicator> FOnlineIndicator;
     TraceCodeTimer* FTraceCodes = nullptr;
+    ScheduleTimer* FSchedule = nullptr;
     std::unique_ptr<ScaleListDocument> FDocument;
     FerrumActions FActions;
     ScaleListGrid* FGrid = nullptr;
