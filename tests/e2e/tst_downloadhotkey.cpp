@@ -5,6 +5,7 @@
 #include "config/LanguageTable.h"
 #include "hotkeys/DownloadHotkeyWorkflow.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 // "Download hotkey" in the test's own process against simulated scales reached over UDP: each
@@ -14,10 +15,14 @@
 namespace {
 
 struct Shop : SimulatedShop {
-    bool download()
+    qint32 taskResult = 0;
+
+    bool download(const QByteArray& machineAddress = {})
     {
-        DownloadHotkeyWorkflow workflow(list, englishImageSettings(home.path()), false);
-        return run(workflow);
+        DownloadHotkeyWorkflow workflow(list, englishImageSettings(home.path()), false, machineAddress);
+        const bool done = run(workflow);
+        taskResult = workflow.taskResult();
+        return done;
     }
 };
 
@@ -80,6 +85,39 @@ private slots:
         QVERIFY(!a.device.data().memory.contains(0x01FD));
         QCOMPARE(shop.status().stateOf(2), 'O');
         QCOMPARE(b.device.data().memory.value(0x01FD).left(3), QByteArray::fromHex("000042"));
+    }
+
+    // A machine's hotkey task: only its row, its result, and its key file in the done directory
+    // only after the keys reached the scale.
+    void aMachinesTask_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<int>("result");
+        QTest::newRow("done") << QStringLiteral("answers") << 0;
+        QTest::newRow("the write refused") << QStringLiteral("refuses") << -1;
+        QTest::newRow("no scale") << QStringLiteral("absent") << -2;
+    }
+    void aMachinesTask()
+    {
+        QFETCH(QString, scale);
+        QFETCH(int, result);
+        Shop shop;
+        shop.home.write(QStringLiteral("deli.KEY"), "5\r\n");
+        shop.list.Rows[0] = rowWith("127.0.0.2", "deli.KEY");
+        shop.list.Rows[1] = rowWith("127.0.0.3", "deli.KEY");
+        SimulatedNetwork::Node& other = shop.network.add("127.0.0.2");
+        if (scale != QLatin1String("absent")) {
+            SimulatedNetwork::Node& machine = shop.network.add("127.0.0.3");
+            if (scale == QLatin1String("refuses")) {
+                machine.faultCommand = 0x02;
+                machine.fault = SimulatedNetwork::Fault::Refused;
+            }
+        }
+        QCOMPARE(shop.download("127.0.0.3"), result == 0);
+        QCOMPARE(shop.taskResult, result);
+        QVERIFY(other.commands.isEmpty());
+        QCOMPARE(QFileInfo::exists(shop.home.file(QStringLiteral("deli.KEY"))), result != 0);
+        QCOMPARE(QFileInfo::exists(shop.home.file(QStringLiteral("bak/deli.KEY"))), result == 0);
     }
 
     void theKeyFileOfThePluFileWhenNoRowNamesOne()

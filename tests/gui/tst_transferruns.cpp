@@ -5,6 +5,7 @@
 #include "UiTicks.h"
 
 #include "app/FerrumTray.h"
+#include "app/MachineTaskRunner.h"
 #include "app/ScheduleTimer.h"
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
@@ -271,6 +272,31 @@ private slots:
         QVERIFY(FHome.read("prices.TXP").contains("\t444\t"));
         // Both jobs ran today and are due tomorrow.
         QCOMPARE(timer->scheduler()->due(ScheduleJob::UpdatePrice), QDateTime(day.addDays(1), QTime(7, 30)));
+        form.statusForm()->close();
+    }
+
+    // A machine whose hotkey task came due: its transfer runs for its scale alone, the task gets
+    // its result and the key file goes to the done directory.
+    void aDueMachineRunsItsTasks()
+    {
+        TFerrumForm form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        FHome.write("deli.KEY", "7\r\n");
+        setList(form, { { 1, "127.0.52.2" }, { 2, "127.0.52.3" } });
+        form.scaleList().setCell(1, ColHotkeyFile, "deli.KEY");
+        UserDialogs::takeShown();
+        ScaleRow texts;
+        texts.setCell(ColAddress, "127.0.52.3");
+        const auto machine = form.machines().SetRow("2", texts);
+        machine->Task(TFerrumTask::HotkeyDownload).Enabled = 1;
+        form.machineTasks()->queue().Append(machine);
+        QTRY_COMPARE_WITH_TIMEOUT(machine->Task(TFerrumTask::HotkeyDownload).Result, TFerrumTask::ResultDone, 30000);
+        QTRY_COMPARE(form.machineTasks()->queue().size(), 0);
+        QCOMPARE(form.statusText().rowState(1), QLatin1Char('S'));
+        QCOMPARE(form.statusText().rowState(2), QLatin1Char('O'));
+        QVERIFY(QFileInfo::exists(FHome.file("bak/deli.KEY")));
+        QVERIFY(!QFileInfo::exists(FHome.file("deli.KEY")));
         form.statusForm()->close();
     }
 

@@ -6,7 +6,9 @@
 #include "config/DataFileError.h"
 #include "config/LanguageTable.h"
 #include "images/ImageFile.h"
+#include "scalelist/DoneDirectory.h"
 #include "scalelist/TFerrumMachine.h"
+#include "scalelist/TFerrumTask.h"
 #include "transfer/ImageSender.h"
 #include "transfer/ImageTable.h"
 #include "transfer/ScaleImageTarget.h"
@@ -15,19 +17,47 @@
 #include <QDir>
 #include <QFileInfo>
 
-DownloadHotkeyWorkflow::DownloadHotkeyWorkflow(ScaleListSnapshot list, ImageSettings settings, bool hotkeyFunctions)
-    : ScaleWorkflow(std::move(list), loopOptions())
+DownloadHotkeyWorkflow::DownloadHotkeyWorkflow(ScaleListSnapshot list, ImageSettings settings, bool hotkeyFunctions, QByteArray machineAddress)
+    : ScaleWorkflow(std::move(list), loopOptions(machineAddress))
     , FSettings(std::move(settings))
     , FHotkeyFunctions(hotkeyFunctions)
+    , FMachineAddress(std::move(machineAddress))
+    , FTaskResult(TFerrumTask::ResultNotRun)
 {
 }
 
-ScaleLoopOptions DownloadHotkeyWorkflow::loopOptions()
+ScaleLoopOptions DownloadHotkeyWorkflow::loopOptions(const QByteArray& machineAddress)
 {
     ScaleLoopOptions options;
     options.readCapabilities = true;
     options.startTimeLines = true;
+    options.onlyAddress = machineAddress;
     return options;
+}
+
+qint32 DownloadHotkeyWorkflow::taskResult() const
+{
+    std::lock_guard<std::mutex> lock(FResultMutex);
+    return FTaskResult;
+}
+
+bool DownloadHotkeyWorkflow::BeforeRun(WorkflowContext&)
+{
+    std::lock_guard<std::mutex> lock(FResultMutex);
+    FReached = false;
+    FTaskResult = TFerrumTask::ResultNotRun;
+    return true;
+}
+
+void DownloadHotkeyWorkflow::ScaleFinished(WorkflowContext&, const ScaleVisit&, StatusSink::RowState state)
+{
+    if (FMachineAddress.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(FResultMutex);
+    if (state == StatusSink::RowState::Done)
+        FTaskResult = TFerrumTask::ResultDone;
+    else
+        FTaskResult = FReached ? TFerrumTask::ResultFailed : TFerrumTask::ResultNoConnection;
 }
 
 QString DownloadHotkeyWorkflow::keyFileOf(int row, const QString& workDirectory) const
@@ -46,6 +76,10 @@ QString DownloadHotkeyWorkflow::keyFileOf(int row, const QString& workDirectory)
 
 StepResult DownloadHotkeyWorkflow::ScaleSteps(SessionContext& session, const ScaleVisit& visit)
 {
+    {
+        std::lock_guard<std::mutex> lock(FResultMutex);
+        FReached = true;
+    }
     const QString keyFile = keyFileOf(visit.Row, session.workDirectory);
     if (keyFile.isEmpty() || !QFileInfo::exists(keyFile)) {
         QString line = GetLangText("sHotkeyFileNotExist");
@@ -81,6 +115,13 @@ StepResult DownloadHotkeyWorkflow::ScaleSteps(SessionContext& session, const Sca
         if (!sent.Problem.isEmpty())
             session.status.AddLine(sent.Problem);
         return StepResult::failure("sCommunicateError");
+    }
+    if (!FMachineAddress.isEmpty()) {
+        // The machine's key file is done with: it goes to the done directory.
+        const QFileInfo file(keyFile);
+        ScaleListError error;
+        if (!DoneDirectory::moveFile(file.absolutePath(), file.fileName(), session.programDirectory, &error))
+            session.status.AddLine(error.text());
     }
     return StepResult::success();
 }

@@ -4,6 +4,7 @@
 #include "ProgramIcon.h"
 #include "Skin.h"
 #include "TfrmExitConfirm.h"
+#include "MachineTaskRunner.h"
 #include "ScheduleTimer.h"
 #include "TraceCodeTimer.h"
 
@@ -136,6 +137,7 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
         FProgramFolder, this);
     FTraceCodes->setOn(GetConfig().isShowTraceCode);
     FSchedule = new ScheduleTimer(*FRuns, scheduleHost(), this);
+    FMachineTasks = new MachineTaskRunner(*FRuns, FMachines, machineTransfers(), this);
 
     FSkinsOn = Skin::available(this);
     FActions.ChangeSkin->setEnabled(FSkinsOn);
@@ -429,6 +431,29 @@ void TFerrumForm::downloadData()
     FRuns->queueDownload([this, chosen = *choice] {
         return std::make_shared<DownloadWorkflow>(FDocument->snapshot(), chosen, ImageSettings::fromProcess());
     });
+}
+
+MachineTaskRunner::TransferFactory TFerrumForm::machineTransfers()
+{
+    return [this](TFerrumTask::Kind kind, const QByteArray& address) -> MachineTaskRunner::Transfer {
+        PluRunOptions options;
+        options.machineAddress = address;
+        const auto transfer = [](auto workflow) -> MachineTaskRunner::Transfer {
+            return { workflow, [workflow] { return workflow->taskResult(); } };
+        };
+        switch (kind) {
+        case TFerrumTask::PluDownload:
+            return transfer(std::make_shared<DownloadPluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options));
+        case TFerrumTask::PluUpdate:
+            options.notice = UpdateNotice::platform();
+            return transfer(std::make_shared<UpdatePluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options));
+        case TFerrumTask::HotkeyDownload:
+            return transfer(std::make_shared<DownloadHotkeyWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(),
+                                                                     GetConfig().isShowCusHotKeyFun, address));
+        default:
+            return {};
+        }
+    };
 }
 
 ScheduleTimer::Host TFerrumForm::scheduleHost()

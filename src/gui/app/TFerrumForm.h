@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FerrumActions.h"
+#include "MachineTaskRunner.h"
 #include "RunController.h"
 #include "ScheduleTimer.h"
 
@@ -103,6 +104,7 @@ public:
     RunController& runs() { return *FRuns; }
     TraceCodeTimer* traceCodeTimer() const { return FTraceCodes; }
     ScheduleTimer* scheduleTimer() const { return FSchedule; }
+    MachineTaskRunner* machineTasks() const { return FMachineTasks; }
     WorkflowRunner& runner() { return FRuns->runner(); }
     TextStatusSink& statusText() { return FRuns->statusText(); }
     ProgressModel& progress() { return FRuns->progress(); }
@@ -158,6 +160,8 @@ public:
     void downloadData();
     // What the schedule timer runs and asks the window.
     ScheduleTimer::Host scheduleHost();
+    // The transfers of a machine's due tasks, for its scale alone.
+    MachineTaskRunner::TransferFactory machineTransfers();
     void downloadPlu();
     void updatePlu();
     void updatePrice();
@@ -221,6 +225,7 @@ private:
     std::unique_ptr<OnlineIndicator> FOnlineIndicator;
     TraceCodeTimer* FTraceCodes = nullptr;
     ScheduleTimer* FSchedule = nullptr;
+    MachineTaskRunner* FMachineTasks = nullptr;
     std::unique_ptr<ScaleListDocument> FDocument;
     FerrumActions FActions;
     ScaleListGrid* FGrid = nullptr;

@@ -1,0 +1,52 @@
+#include "MachineTaskRunner.h"
+
+#include "RunController.h"
+
+#include "scalelist/TMachineList.h"
+#include "workflow/WorkflowRunner.h"
+
+#include <QTimer>
+
+MachineTaskRunner::MachineTaskRunner(RunController& runs, TMachineList& machines, TransferFactory make, QObject* parent)
+    : QObject(parent)
+    , FRuns(runs)
+    , FMake(std::move(make))
+{
+    connect(&machines, &TMachineList::machineDue, &FQueue, &DueMachineQueue::Append);
+    connect(&FQueue, &DueMachineQueue::startMachine, this, &MachineTaskRunner::start);
+    connect(&FRuns.runner(), &WorkflowRunner::finished, this, &MachineTaskRunner::runEnded);
+}
+
+void MachineTaskRunner::start(const std::shared_ptr<TFerrumMachine>& machine, const QList<TFerrumTask::Kind>& transfers)
+{
+    if (FRuns.runner().isBusy()) {
+        FQueue.Deferred(machine);
+        return;
+    }
+    FMachine = machine;
+    FTransfers = transfers;
+    startNext();
+}
+
+void MachineTaskRunner::startNext()
+{
+    while (FMachine && !FTransfers.isEmpty()) {
+        FRunning = FTransfers.takeFirst();
+        Transfer transfer = FMake(FRunning, FMachine->Columns.address());
+        if (transfer.run && FRuns.startStatusRun(transfer.run)) {
+            FResult = std::move(transfer.result);
+            return;
+        }
+    }
+    if (FMachine)
+        FQueue.Finished(std::exchange(FMachine, nullptr));
+}
+
+void MachineTaskRunner::runEnded()
+{
+    if (!FMachine || !FResult)
+        return;
+    FMachine->Task(FRunning).Result = std::exchange(FResult, nullptr)();
+    // The next transfer starts once the runner has let go of the one that ended.
+    QTimer::singleShot(0, this, &MachineTaskRunner::startNext);
+}
