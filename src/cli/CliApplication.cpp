@@ -10,6 +10,7 @@
 #include "DemoCommand.h"
 #include "DepartmentsCommand.h"
 #include "EncipherCommand.h"
+#include "ExchangeCommand.h"
 #include "DownloadCommand.h"
 #include "FontCommands.h"
 #include "HotkeyCommands.h"
@@ -51,6 +52,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<SettingsCommand>());
     commands.push_back(std::make_unique<LangCommand>());
     commands.push_back(std::make_unique<EncipherCommand>());
+    commands.push_back(std::make_unique<ExchangeCommand>());
     commands.push_back(std::make_unique<BuildFunctionCommand>());
     commands.push_back(std::make_unique<ReadFunctionCommand>());
     commands.push_back(std::make_unique<FunctionSetCommand>());

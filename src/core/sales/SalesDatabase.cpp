@@ -34,6 +34,11 @@ constexpr char CreateJournal[] =
 constexpr char CreateOutbox[] =
     "CREATE TABLE if not exists SalesOutbox(Step varchar(20), FirstId integer, LastId integer, ScaleId varchar(30), "
     "PRIMARY KEY(Step, FirstId))";
+// The highest Sales row the shop server has acknowledged; one row. A new table starts at the
+// rows already stored, so turning the exchange on does not send the shop weeks of old sales.
+constexpr char CreateShopServerMark[] = "CREATE TABLE if not exists ShopServerMark(LastId integer)";
+constexpr char SaleColumns[] = "ScaleId,User,Lfcode,PluName,UnitPrice,WeightUnit,TotalPrice,Weight,Saletime,OnlineTime,"
+                               "rebate,quantity,Clerk";
 
 // The columns older files lack, added in this order.
 constexpr const char* LaterColumns[] = { "PackWeight DECIMAL", "ErrorWeight DECIMAL", "SerialNum integer", "GstRounding DECIMAL",
@@ -96,6 +101,28 @@ constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Bl
 QByteArray textOf(const SQLite::Column& column)
 {
     return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
+}
+
+double dateOf(const SQLite::Column& column);
+
+// A sale as the account files have it, from the SaleColumns of a row starting at column first.
+TNewAccount accountOf(SQLite::Statement& rows, int first)
+{
+    TNewAccount a;
+    a.ScaleId = textOf(rows.getColumn(first + 0));
+    a.user = rows.getColumn(first + 1).getInt();
+    a.lfcode = rows.getColumn(first + 2).getInt();
+    a.PluName = textOf(rows.getColumn(first + 3));
+    a.UnitPrice = rows.getColumn(first + 4).getDouble();
+    a.WeightUnit = rows.getColumn(first + 5).getInt();
+    a.TotalPrice = rows.getColumn(first + 6).getDouble();
+    a.Weight = rows.getColumn(first + 7).getDouble();
+    a.saletime = dateOf(rows.getColumn(first + 8));
+    a.OnlineTime = dateOf(rows.getColumn(first + 9));
+    a.rebate = rows.getColumn(first + 10).getInt();
+    a.quantity = rows.getColumn(first + 11).getInt();
+    a.Clerk = rows.getColumn(first + 12).getInt();
+    return a;
 }
 
 double dateOf(const SQLite::Column& column)
@@ -220,6 +247,9 @@ struct SalesDatabase::Private {
         db.exec("CREATE INDEX if not exists Sales_TickNo on Sales(TickNo)");
         db.exec(CreateJournal);
         db.exec(CreateOutbox);
+        db.exec(CreateShopServerMark);
+        db.exec("insert into ShopServerMark(LastId) select ifnull((select max(ID) from Sales),0) "
+                "where not exists(select 1 from ShopServerMark)");
     }
 
     // Thirteen unit rows, unless the table has at least that many whatever they hold. A failure
@@ -439,31 +469,33 @@ QList<PendingAccounts> SalesDatabase::pendingAccounts()
     ranges.bind(1, FilesStep);
     while (ranges.executeStep())
         pending.append(PendingAccounts { { ranges.getColumn(0).getInt64(), ranges.getColumn(1).getInt64(), textOf(ranges.getColumn(2)) }, {} });
-    SQLite::Statement rows(d->db, "select ScaleId,User,Lfcode,PluName,UnitPrice,WeightUnit,TotalPrice,Weight,Saletime,OnlineTime,"
-                                  "rebate,quantity,Clerk from Sales where ID between ? and ? order by ID");
+    SQLite::Statement rows(d->db, std::string("select ") + SaleColumns + " from Sales where ID between ? and ? order by ID");
     for (PendingAccounts& entry : pending) {
         rows.bind(1, static_cast<int64_t>(entry.rows.firstId));
         rows.bind(2, static_cast<int64_t>(entry.rows.lastId));
-        while (rows.executeStep()) {
-            TNewAccount a;
-            a.ScaleId = textOf(rows.getColumn(0));
-            a.user = rows.getColumn(1).getInt();
-            a.lfcode = rows.getColumn(2).getInt();
-            a.PluName = textOf(rows.getColumn(3));
-            a.UnitPrice = rows.getColumn(4).getDouble();
-            a.WeightUnit = rows.getColumn(5).getInt();
-            a.TotalPrice = rows.getColumn(6).getDouble();
-            a.Weight = rows.getColumn(7).getDouble();
-            a.saletime = dateOf(rows.getColumn(8));
-            a.OnlineTime = dateOf(rows.getColumn(9));
-            a.rebate = rows.getColumn(10).getInt();
-            a.quantity = rows.getColumn(11).getInt();
-            a.Clerk = rows.getColumn(12).getInt();
-            entry.accounts.append(a);
-        }
+        while (rows.executeStep())
+            entry.accounts.append(accountOf(rows, 0));
         rows.tryReset();
     }
     return pending;
+}
+
+QList<ShopServerSale> SalesDatabase::shopServerPending()
+{
+    QList<ShopServerSale> pending;
+    SQLite::Statement rows(d->db, std::string("select ID,") + SaleColumns
+                                      + " from Sales where ID>(select ifnull(max(LastId),0) from ShopServerMark) order by ID");
+    while (rows.executeStep())
+        pending.append(ShopServerSale { rows.getColumn(0).getInt64(), accountOf(rows, 1) });
+    return pending;
+}
+
+void SalesDatabase::shopServerAcknowledged(qint64 id)
+{
+    SQLite::Statement mark(d->db, "update ShopServerMark set LastId=? where LastId<?");
+    mark.bind(1, static_cast<int64_t>(id));
+    mark.bind(2, static_cast<int64_t>(id));
+    runStatement(mark);
 }
 
 void SalesDatabase::delivered(const QList<PendingSales>& rows)

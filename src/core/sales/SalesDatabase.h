@@ -54,6 +54,12 @@ struct PendingAccounts {
     QList<TNewAccount> accounts;
 };
 
+// A stored sale the shop server has not acknowledged yet, with its Sales row.
+struct ShopServerSale {
+    qint64 id = 0;
+    TNewAccount account;
+};
+
 // The sales database "DB/TESSRA.db" on one connection: Sales, SalesMaster and WeighUnitTable as
 // the sale views read them, and what makes every sale stored exactly once:
 //
@@ -66,6 +72,9 @@ struct PendingAccounts {
 //   all: every record is new. The row goes when the scale confirms its clear.
 // - SalesOutbox, ranges of Sales rows that a later step still has to deliver (step "files": the
 //   account files of a run that finished). The purge never deletes them.
+// - ShopServerMark, the highest Sales row the shop server acknowledged in the TCP/IP exchange:
+//   every later row is still to be sent, so an exchange that breaks off leaves the rest for the
+//   next one and no sale reaches the server twice.
 //
 // Every statement is prepared with bound values; date-times are kept as "yyyy-mm-dd hh:mm:ss",
 // reals as the value of their general form with 15 significant digits, texts as the bytes of the
@@ -99,6 +108,11 @@ public:
     QList<PendingAccounts> pendingAccounts();
     // These rows reached the account files of a run that finished.
     void delivered(const QList<PendingSales>& rows);
+
+    // The sales the shop server has not acknowledged, in the order stored.
+    QList<ShopServerSale> shopServerPending();
+    // The server acknowledged the sale of this row (and so every earlier one).
+    void shopServerAcknowledged(qint64 id);
 
     // The journal row of a scale: records and digest; nothing when there is none.
     std::optional<std::pair<qsizetype, QByteArray>> journal(const QByteArray& scaleId);

@@ -75,7 +75,7 @@ private slots:
                  (QStringList { QStringLiteral("table|Sales"), QStringLiteral("table|SalesMaster"), QStringLiteral("index|SalesMaster_Saletime"),
                                 QStringLiteral("index|SalesMaster_ScaleIp"), QStringLiteral("index|SalesMaster_TickNo"),
                                 QStringLiteral("table|SalesOutbox"), QStringLiteral("index|Sales_Saletime"), QStringLiteral("index|Sales_ScaleId"),
-                                QStringLiteral("index|Sales_TickNo"), QStringLiteral("table|UploadJournal"),
+                                QStringLiteral("index|Sales_TickNo"), QStringLiteral("table|ShopServerMark"), QStringLiteral("table|UploadJournal"),
                                 QStringLiteral("table|WeighUnitTable") }));
         QCOMPARE(rows(path, "select UnitId, UnitName from WeighUnitTable order by UnitId"),
                  (QStringList { "0|50g", "1|g", "2|10g", "3|100g", "4|kg", "5|oz", "6|lb", "7|500g", "8|600g", "9|pcs(g)", "10|pcs(kg)",
