@@ -1,5 +1,9 @@
 #include "ExchangeHooks.h"
 
+void ExchangeHooks::attach(WorkflowContext&)
+{
+}
+
 bool ExchangeHooks::RunExternalProgram(Program)
 {
     return true;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct WorkflowContext;
+
 // What the PLU transfers ask of the exchange with the shop's other programs: a program the shop
 // runs before a transfer (it may decline the transfer), and fetching the files from the shop's
 // FTP server. This base class is the installation without either: every program "runs" and
@@ -16,6 +18,10 @@ public:
     };
 
     virtual ~ExchangeHooks() = default;
+
+    // Called first by every run that uses the hooks, on the run's thread: the run's settings, its
+    // folders, its status text and its stop.
+    virtual void attach(WorkflowContext& context);
 
     // Runs the shop's program before a transfer; false: the transfer visits no scale.
     virtual bool RunExternalProgram(Program program);

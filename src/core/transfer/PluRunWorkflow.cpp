@@ -90,6 +90,7 @@ bool PluRunWorkflow::BeforeRun(WorkflowContext& context)
         std::lock_guard<std::mutex> lock(FReachedMutex);
         FReached.clear();
     }
+    exchange().attach(context);
     if (!exchange().RunExternalProgram(FProgram)) {
         endBeforeRows();
         return true;

@@ -3,6 +3,7 @@
 #include "ExchangeHooks.h"
 #include "UpdateNotice.h"
 
+#include "exchange/ShopExchangeHooks.h"
 #include "images/ImageSet.h"
 #include "images/ImageSettings.h"
 #include "scalelist/TFerrumTask.h"
@@ -22,7 +23,8 @@ struct PluRunOptions {
     // A run of one machine's task: only the row with this address is visited, the task's result
     // is kept (taskResult) and the machine's file moves to the done directory after success.
     QByteArray machineAddress;
-    std::shared_ptr<ExchangeHooks> exchange = std::make_shared<ExchangeHooks>();
+    // The shop's programs and FTP server as the run's settings ask for them.
+    std::shared_ptr<ExchangeHooks> exchange = std::make_shared<ShopExchangeHooks>();
     // Told after "Update PLU" and "Update price" runs; null: nobody is told.
     std::shared_ptr<UpdateNotice> notice;
 };

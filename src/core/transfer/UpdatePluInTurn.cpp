@@ -3,6 +3,7 @@
 #include "PluUpdateStep.h"
 
 #include "config/LanguageTable.h"
+#include "exchange/ShopExchangeHooks.h"
 #include "workflow/WorkflowContext.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ ScaleLoopOptions inTurnOptions()
 UpdatePluInTurn::UpdatePluInTurn(ScaleListSnapshot list, ImageSettings settings, std::shared_ptr<ExchangeHooks> exchange)
     : ScaleWorkflow(std::move(list), inTurnOptions())
     , FSettings(std::move(settings))
-    , FExchange(exchange ? std::move(exchange) : std::make_shared<ExchangeHooks>())
+    , FExchange(exchange ? std::move(exchange) : std::make_shared<ShopExchangeHooks>())
 {
 }
 
@@ -54,6 +55,7 @@ bool UpdatePluInTurn::BeforeRun(WorkflowContext& context)
     FSucceeded.clear();
     FFailed.clear();
     FDeleted.clear();
+    FExchange->attach(context);
     for (int row = 1; row <= ScaleListLayout::RowCount; ++row) {
         if (!takesRow(list().row(row)))
             continue;

@@ -49,9 +49,11 @@
 #include "transfer/UpdatePluWorkflow.h"
 #include "transfer/UpdatePriceWorkflow.h"
 #include "function/UploadParameterWorkflow.h"
+#include "exchange/UpdateFileWatch.h"
 #include "hotkeys/DownloadHotkeyWorkflow.h"
 #include "transfer/ProgramUpdateWorkflow.h"
 #include "images/ImageSettings.h"
+#include "import/ImportSettings.h"
 #include "sales/SalesSettings.h"
 #include "sales/SalesWriter.h"
 #include "sales/OperatorReportWorkflow.h"
@@ -480,7 +482,11 @@ ScheduleTimer::Host TFerrumForm::scheduleHost()
     };
     host.mainWindowFree = [] { return QApplication::activeModalWidget() == nullptr; };
     host.paused = [this] { return FImportDlg->isVisible(); };
-    host.updateFileChanged = [] { return false; };
+    host.updateFileChanged = [this] {
+        const QString file = CodePage::toText(FModel.row(1).cell(ColUpdateFile).trimmed());
+        FTip->setText(QDir::toNativeSeparators(FWorkDirectory + file));
+        return !file.isEmpty() && CheckUpdateFileChange(file, ImportSettings::fromProcess());
+    };
     host.showHint = [this](const QString& hint) { FTray->setHint(hint); };
     host.baseCaption = [this] { return baseCaption(); };
     return host;
