@@ -1,4 +1,4 @@
-#include "CliApplication.h"
+#include "InProcessCli.h"
 #include "ScaleListLine.h"
 #include "SimProcess.h"
 #include "TempHome.h"
@@ -15,22 +15,6 @@
 // its own for each command line: --sessions N (checked, and passed to the run), the run's
 // settings and texts from its own home, the same marks and exit codes whatever the sessions.
 namespace {
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// One tessra-cli command line in this process.
-Run cli(const QString& home, const QStringList& arguments)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.code = runCli(QStringList { QStringLiteral("tessra-cli"), QStringLiteral("--home"), home } + arguments, out, err);
-    return run;
-}
 
 QByteArray listOf(const QList<QByteArray>& addresses)
 {
@@ -82,7 +66,7 @@ private slots:
         QStringList arguments { command, QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")), QStringLiteral("--sessions"), sessions };
         if (command == QLatin1String("broadcast"))
             arguments << QStringLiteral("--scale-type") << QStringLiteral("1024");
-        const Run run = cli(home.path(), arguments);
+        const CliRun run = runCliInProcess(home.path(), arguments);
         QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("tessra-cli %1: --sessions takes a number from 1 to 98, not \"%2\"").arg(command, sessions)),
                  qPrintable(run.err));
@@ -100,9 +84,9 @@ private slots:
         QVERIFY(silent.bind(QHostAddress(QStringLiteral("127.0.53.9")), 5001));
         const QStringList arguments { QStringLiteral("test-network"), QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) };
 
-        const Run one = cli(home.path(), arguments + QStringList { QStringLiteral("--sessions"), QStringLiteral("1") });
+        const CliRun one = runCliInProcess(home.path(), arguments + QStringList { QStringLiteral("--sessions"), QStringLiteral("1") });
         const QByteArray oneReport = home.read(QStringLiteral("shop.Tst"));
-        const Run three = cli(home.path(), arguments + QStringList { QStringLiteral("--sessions=3") });
+        const CliRun three = runCliInProcess(home.path(), arguments + QStringList { QStringLiteral("--sessions=3") });
         const QByteArray threeReport = home.read(QStringLiteral("shop.Tst"));
         QCOMPARE(one.code, 1);
         QCOMPARE(three.code, 1);
@@ -140,8 +124,8 @@ private slots:
         english.write("shop.L32", listOf({ "127.0.53.2" }));
         chinese.write("shop.L32", listOf({ "127.0.53.3" }));
         for (int round = 0; round < 2; ++round) {
-            const Run inEnglish = cli(english.path(), { QStringLiteral("test-network"), QStringLiteral("--list"), english.file(QStringLiteral("shop.L32")) });
-            const Run inChinese = cli(chinese.path(), { QStringLiteral("test-network"), QStringLiteral("--list"), chinese.file(QStringLiteral("shop.L32")) });
+            const CliRun inEnglish = runCliInProcess(english.path(), { QStringLiteral("test-network"), QStringLiteral("--list"), english.file(QStringLiteral("shop.L32")) });
+            const CliRun inChinese = runCliInProcess(chinese.path(), { QStringLiteral("test-network"), QStringLiteral("--list"), chinese.file(QStringLiteral("shop.L32")) });
             QCOMPARE(inEnglish.code, 0);
             QCOMPARE(inChinese.code, 0);
             QVERIFY2(inEnglish.out.contains(QStringLiteral("Test OK!")), qPrintable(inEnglish.out));

@@ -1,30 +1,11 @@
-#include "CliApplication.h"
-
 #include "CliProcess.h"
+#include "InProcessCli.h"
 #include "TempHome.h"
 
 #include "config/PasswordCipher.h"
 
 #include <QTest>
 
-namespace {
-
-struct CliResult {
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-CliResult runInProcess(const QStringList& arguments)
-{
-    CliResult result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.code = runCli(QStringList { QStringLiteral("tessra-cli") } + arguments, out, err);
-    return result;
-}
-
-} // namespace
 
 class TestSettingsCommand : public QObject
 {
@@ -34,7 +15,7 @@ private slots:
     {
         TempHome home;
         home.write(QStringLiteral("SYSTEM.CFG"), "[Language]\r\nCode=chinese\r\n[Address]\r\nPLU Base=0x200\r\n");
-        const CliResult result = runInProcess({ QStringLiteral("--home"), home.path(), QStringLiteral("settings") });
+        const CliRun result = runCliInProcess({ QStringLiteral("--home"), home.path(), QStringLiteral("settings") });
         QCOMPARE(result.code, 0);
         const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const char* expected : { "Address/PLU Base=512", "Address/IM=864", "Language/Code=CHINESE",

@@ -1,4 +1,4 @@
-#include "CliApplication.h"
+#include "InProcessCli.h"
 #include "ScaleListLine.h"
 #include "SimProcess.h"
 #include "TempHome.h"
@@ -10,24 +10,6 @@
 
 // The exit codes of download-plu, update-plu and update-price, and of the update image builders,
 // for the cases their runs do not share with the other run commands.
-namespace {
-
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QString& home, const QStringList& arguments)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.code = runCli(QStringList { QStringLiteral("tessra-cli"), QStringLiteral("--home"), home } + arguments, out, err);
-    return run;
-}
-
-} // namespace
 
 class TestUpdateCommands : public QObject
 {
@@ -80,7 +62,7 @@ private slots:
                                                  .pluFile = "missing.TXP", .updateFile = "shop.TXU" }));
         if (!updateFile.isEmpty())
             home.write("shop.TXU", updateFile);
-        const Run run = cli(home.path(), arguments + QStringList { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) });
+        const CliRun run = runCliInProcess(home.path(), arguments + QStringList { QStringLiteral("--list"), home.file(QStringLiteral("shop.L32")) });
         QVERIFY2(run.code == code, qPrintable(run.out + run.err));
         QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));
     }
@@ -90,9 +72,9 @@ private slots:
         TempHome home;
         home.write("u.TXU", "1\tOne\t1\t1\t7\t100\t4\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
         for (const char* command : { "build-update-plu", "build-update-price" }) {
-            const Run refused = cli(home.path(), { QLatin1String(command), home.file(QStringLiteral("u.TXU")) });
+            const CliRun refused = runCliInProcess(home.path(), { QLatin1String(command), home.file(QStringLiteral("u.TXU")) });
             QCOMPARE(refused.code, 2);
-            const Run built = cli(home.path(), { QLatin1String(command), home.file(QStringLiteral("u.TXU")), QStringLiteral("--class"), QStringLiteral("5120") });
+            const CliRun built = runCliInProcess(home.path(), { QLatin1String(command), home.file(QStringLiteral("u.TXU")), QStringLiteral("--class"), QStringLiteral("5120") });
             QVERIFY2(built.code == 0, qPrintable(built.err));
             QCOMPARE(built.out.trimmed(), home.file(QStringLiteral("PLU.USR")));
             QCOMPARE(QFileInfo(home.file(QStringLiteral("PLU.USR"))).size(), 261);
