@@ -23,6 +23,9 @@ namespace {
 constexpr int StandardLinesPerMessage = 8;
 constexpr int LfCodeField = 2;
 constexpr int MessageNumberField = 13;
+// The most messages any scale holds: a larger message number in a PLU file names no message, and
+// growing the message file to reach it would take gigabytes.
+constexpr int MostMessages = 20000;
 const QByteArray LongFormLine(1, MessageFile::LongFormMark);
 
 std::optional<int> fieldNumber(const QList<QByteArray>& fields, int index)
@@ -126,7 +129,7 @@ bool mergeInto(QByteArrayList& messageLines, const QByteArrayList& pluLines, con
         if (!lfCode)
             continue;
         const int number = messageNumberOf(pluLines, position, *lfCode);
-        if (number <= 0)
+        if (number <= 0 || number > MostMessages)
             continue;
         const qsizetype first = qsizetype(number - 1) * LinesPerMessage;
         const qsizetype end = first + LinesPerMessage;

@@ -77,7 +77,7 @@ private slots:
         QTest::addColumn<QByteArrayList>("expected");
         QTest::addColumn<bool>("changed");
 
-        const QByteArrayList plus { pluLine(100, 1), pluLine(200, 2), pluLine(300, 0) };
+        const QByteArrayList plus { pluLine(100, 1), pluLine(200, 2), pluLine(300, 0), pluLine(400, 20001) };
         QTest::newRow("first blank line of the PLU's message")
             << group({ "Apples", "Origin X" }) << plus << QList<Line> { { "T1", "100" } } << false << group({ "Apples", "Origin X", "<@T1" })
             << true;
@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("LFCode without a PLU and PLU without a message are passed over")
             << group({ "Apples" }) << plus << QList<Line> { { "T9", "999" }, { "T3", "300" }, { "T0", "abc" } } << false << group({ "Apples" })
             << false;
+        QTest::newRow("a message number no scale holds is passed over")
+            << group({ "Apples" }) << plus << QList<Line> { { "T4", "400" } } << false << group({ "Apples" }) << false;
         QByteArrayList full;
         for (int i = 0; i < TraceCodeMerge::LinesPerMessage; ++i)
             full.append("line " + QByteArray::number(i));
