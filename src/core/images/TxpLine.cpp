@@ -51,9 +51,11 @@ int hexField(QByteArrayView field)
     return value < WeightUnits::Count ? value : 0;
 }
 
+// Trimmed again after the cut: blanks the cut leaves at the end would be trimmed away when the
+// line is written back and read again, and the PLU would then read differently (another merge key).
 QByteArray textField(QByteArrayView field, int maxBytes)
 {
-    return CodePage::cutBytes(DataText::trimmedView(field), maxBytes);
+    return DataText::trimmedView(CodePage::cutBytes(DataText::trimmedView(field), maxBytes)).toByteArray();
 }
 
 using Fields = QVarLengthArray<QByteArrayView, 32>;
