@@ -47,7 +47,7 @@ private slots:
         QString error;
         QVERIFY(!EncryptPassword(QByteArray("abc\0", 4), &error));
         QCOMPARE(error, QStringLiteral("Error: the last char is NULL char."));
-        for (const QByteArray stored : { QByteArray("zz"), QByteArray("123"), QByteArray("97 27") })
+        for (const QByteArray& stored : { QByteArray("zz"), QByteArray("123"), QByteArray("97 27") })
             QCOMPARE(PasswordCipher::fromStoredForm(stored), QByteArray());
     }
 };
