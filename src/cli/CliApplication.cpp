@@ -77,6 +77,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<UpdatePriceCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<UploadAccountCommand>());
+    commands.push_back(std::make_unique<UpdateAndUploadCommand>());
     commands.push_back(std::make_unique<UploadParameterCommand>());
     commands.push_back(std::make_unique<UpdateProgramCommand>());
     commands.push_back(std::make_unique<FactoryCommand>());

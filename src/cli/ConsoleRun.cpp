@@ -89,7 +89,7 @@ Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, Progres
     return outcome;
 }
 
-int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, const RunChoices& choices, const QString& command, Console& console)
+int runScales(const std::shared_ptr<ScaleListRun>& workflow, const RunChoices& choices, const QString& command, Console& console)
 {
     TextStatusSink status;
     ProgressModel progress;

@@ -13,7 +13,7 @@
 
 class Interaction;
 class ProgressSink;
-class ScaleWorkflow;
+class ScaleListRun;
 class StatusSink;
 class Workflow;
 
@@ -53,6 +53,6 @@ Outcome runToEnd(std::shared_ptr<Workflow> workflow, StatusSink& status, Progres
 // takes goes to the error stream ("row 4 (10.0.0.5): E"; with --quiet only the marks that are
 // not "O"). Returns the exit code: 0 when every row taken ended "O", 1 when one did not or the
 // run failed before, 2 when it took no row, 128 + the signal when one stopped it.
-int runScales(const std::shared_ptr<ScaleWorkflow>& workflow, const RunChoices& choices, const QString& command, Console& console);
+int runScales(const std::shared_ptr<ScaleListRun>& workflow, const RunChoices& choices, const QString& command, Console& console);
 
 } // namespace ConsoleRun

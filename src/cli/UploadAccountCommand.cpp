@@ -2,25 +2,56 @@
 
 #include "ConsoleRun.h"
 
+#include "exchange/UpdatePluAndUploadAccountWorkflow.h"
+#include "images/ImageSettings.h"
 #include "sales/SalesSettings.h"
 #include "sales/SalesWriter.h"
 #include "sales/UploadAccountWorkflow.h"
 
 #include <memory>
 
-QList<CommandOption> UploadAccountCommand::runOptions() const
+namespace {
+
+QList<CommandOption> listOption()
 {
     return { { QStringLiteral("list"), CommandOption::Kind::InputFile, QStringLiteral("FILE.L32"), QStringLiteral("the scale list"), true } };
 }
 
-int UploadAccountCommand::executeRun(const CommandLine& line, const RunChoices& choices, Console& console)
+// Runs the run that make gives for the list with the program's sales writer. The writer outlives
+// the run; the run takes the rest of its sales settings from its own snapshot of SYSTEM.CFG.
+template <typename Make>
+int runWithWriter(const QString& command, const CommandLine& line, const RunChoices& choices, Console& console, Make make)
 {
-    const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(name(), line.value(QStringLiteral("list")), "taken", console.err);
+    const std::optional<ScaleListSnapshot> list = ConsoleRun::openScaleList(command, line.value(QStringLiteral("list")), "taken", console.err);
     if (!list)
         return ExitCode::Usage;
-    // The writer outlives the run; the run takes the rest of its sales settings from its own
-    // snapshot of SYSTEM.CFG.
     const SalesSettings settings = SalesSettings::fromProcess();
     SalesWriter writer(settings.databasePath(), settings.keepDays);
-    return ConsoleRun::runScales(std::make_shared<UploadAccountWorkflow>(*list, writer), choices, name(), console);
+    return ConsoleRun::runScales(make(*list, writer), choices, command, console);
+}
+
+} // namespace
+
+QList<CommandOption> UploadAccountCommand::runOptions() const
+{
+    return listOption();
+}
+
+int UploadAccountCommand::executeRun(const CommandLine& line, const RunChoices& choices, Console& console)
+{
+    return runWithWriter(name(), line, choices, console, [](const ScaleListSnapshot& list, SalesWriter& writer) {
+        return std::make_shared<UploadAccountWorkflow>(list, writer);
+    });
+}
+
+QList<CommandOption> UpdateAndUploadCommand::runOptions() const
+{
+    return listOption();
+}
+
+int UpdateAndUploadCommand::executeRun(const CommandLine& line, const RunChoices& choices, Console& console)
+{
+    return runWithWriter(name(), line, choices, console, [](const ScaleListSnapshot& list, SalesWriter& writer) {
+        return std::make_shared<UpdatePluAndUploadAccountWorkflow>(list, ImageSettings::fromProcess(), writer);
+    });
 }

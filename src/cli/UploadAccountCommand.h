@@ -20,3 +20,21 @@ protected:
     QList<CommandOption> runOptions() const override;
     int executeRun(const CommandLine& line, const RunChoices& choices, Console& console) override;
 };
+
+// "update-and-upload --list FILE.L32 [--sessions N]": "Update PLU && upload account": the
+// upload, then the exchange with the shop server when it is on, then each selected scale's PLU
+// update, in one run. Exit status 0 only when every selected scale ended "O" in both its upload
+// and its update (and the exchange, when on, succeeded).
+class UpdateAndUploadCommand : public RunCommand
+{
+public:
+    QString name() const override { return QStringLiteral("update-and-upload"); }
+    QString description() const override
+    {
+        return QStringLiteral("upload the accounts, exchange with the shop server, then update the PLUs (Update PLU && upload account)");
+    }
+
+protected:
+    QList<CommandOption> runOptions() const override;
+    int executeRun(const CommandLine& line, const RunChoices& choices, Console& console) override;
+};

@@ -157,7 +157,8 @@ private slots:
         QVERIFY(form->startupNotes().isEmpty());
         QVERIFY(UserDialogs::takeShown().isEmpty());
         // Commands whose work is not there yet are shown disabled; installation rules hide others.
-        QVERIFY(!form->actions().UpdatePluAndUploadAccount->isEnabled());
+        QVERIFY(!form->actions().Preferences->isEnabled());
+        QVERIFY(form->actions().UpdatePluAndUploadAccount->isEnabled());
         QVERIFY(form->actions().DownloadHotkey->isEnabled() && form->actions().UpdateProgram->isEnabled());
         QVERIFY(form->actions().DownloadPlu->isEnabled() && form->actions().UpdatePlu->isEnabled() && form->actions().UpdatePrice->isEnabled());
         QVERIFY(form->actions().TestNetwork->isVisible());

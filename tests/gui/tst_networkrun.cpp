@@ -1,4 +1,5 @@
 #include "SimProcess.h"
+#include "TestFiles.h"
 #include "TempHome.h"
 #include "UiTicks.h"
 
@@ -156,7 +157,8 @@ private slots:
     }
 
     // The account of a scale with 20 sales reaches salelist.txt; the scale is cleared, so a second
-    // upload leaves no sale in the file (it holds the records of its own run only).
+    // upload leaves no sale in the file (it holds the records of its own run only). The combined
+    // command runs from the menu too.
     void uploadAccountRunsFromTheMenu()
     {
         SimProcess scale({ QStringLiteral("--udp"), QStringLiteral("127.0.51.5:5001"), QStringLiteral("--serial-no"), QStringLiteral("5105"),
@@ -182,6 +184,21 @@ private slots:
             QCOMPARE(qMax<qsizetype>(0, lines - 1), expected);
             form.statusForm()->close();
         }
+
+        // "Update PLU && upload account": the upload and row 1's PLU update in one text with one
+        // footer; the update file goes once every scale that names it took it.
+        const QString updateFile = form.workDirectory() + QStringLiteral("shop.TXU");
+        QVERIFY(writeFile(updateFile, "41\tPear\t41\t2041\t7\t410\t4\t21\t0\t0\t0\t0\t0\t0\t0\t0\t64\t0\t0\r\n"));
+        form.scaleList().setCell(1, ColUpdateFile, "shop.TXU");
+        QVERIFY(form.actions().UpdatePluAndUploadAccount->isEnabled());
+        form.actions().UpdatePluAndUploadAccount->trigger();
+        QVERIFY(form.runner().isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runner().isBusy(), 30000);
+        QCOMPARE(form.statusText().rowState(1), QLatin1Char('O'));
+        QCOMPARE(form.statusText().Lines().filter(GetLangText("sLastUpdatePLUAndUploadAccount")).size(), 1);
+        QVERIFY(form.statusText().Lines().filter(GetLangText("sLastUploadAccount")).isEmpty());
+        QVERIFY(!QFile::exists(updateFile));
+        form.statusForm()->close();
     }
 
     // The operator report reads a scale's sales without clearing them and opens its file when the

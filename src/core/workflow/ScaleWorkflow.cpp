@@ -59,17 +59,6 @@ QString openPortError(const TPBusComm& link, const LinkError& error)
 
 } // namespace
 
-bool RunSummary::allDone() const
-{
-    if (Results.isEmpty() || Stopped || Ended || ClosingFailed)
-        return false;
-    for (const auto& result : Results) {
-        if (result.second != RowState::Done)
-            return false;
-    }
-    return true;
-}
-
 // The sessions of a run that serves several scales at once: one thread and one link per session,
 // the IP rows handed to whichever IP session is free, the serial rows queued for the one serial
 // session in row order. Made and driven by the run's thread; the destructor waits for every

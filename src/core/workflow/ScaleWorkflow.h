@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ScaleListRun.h"
 #include "ScaleTarget.h"
-#include "Workflow.h"
 
 #include "link/ScaleCapabilities.h"
 #include "link/TPBusComm.h"
@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPair>
 
 #include <memory>
 #include <mutex>
@@ -78,21 +77,6 @@ struct StepResult {
     static StepResult refused() { return { false, {}, false, true }; }
 };
 
-// What a run came to, for the closing steps and the callers.
-struct RunSummary {
-    bool LinkOpened = false;
-    bool Stopped = false; // the user stopped the run
-    bool Ended = false; // a step ended the run
-    // The run's closing work failed (a record or file it keeps after the last scale): the run
-    // did not do all it was asked, although every scale ended "O".
-    bool ClosingFailed = false;
-    QList<QPair<int, StatusSink::RowState>> Results; // the rows taken, in order, with their marks
-
-    int taken() const { return static_cast<int>(Results.size()); }
-    // At least one row was taken and every one ended "O", without a stop or a failed closing.
-    bool allDone() const;
-};
-
 // The one loop over the scale list that every scale workflow runs (network test, download,
 // updates, account upload, reports, parameter and hotkey transfers). A workflow derives from
 // this, chooses its ScaleLoopOptions and adds its own work through the hooks below; the loop
@@ -139,7 +123,7 @@ struct RunSummary {
 //
 // A stop request reaches every session at once: each one's wait ends, its scale is marked "E"
 // with the line of the step that was cut, and no further row is handed out.
-class ScaleWorkflow : public Workflow
+class ScaleWorkflow : public ScaleListRun
 {
 public:
     ScaleWorkflow(ScaleListSnapshot list, ScaleLoopOptions options);
@@ -147,12 +131,12 @@ public:
 
     bool run(WorkflowContext& context) final;
 
-    const ScaleListSnapshot& list() const { return FList; }
+    const ScaleListSnapshot& list() const override { return FList; }
     const ScaleLoopOptions& options() const { return FOptions; }
     // Of the last run.
-    const RunSummary& summary() const { return FSummary; }
+    const RunSummary& summary() const override { return FSummary; }
     // Whether the run takes the row (by the options, its selection mark and its address).
-    bool takesRow(const ScaleRow& row) const;
+    bool takesRow(const ScaleRow& row) const override;
 
 protected:
     // Per-run preparation before the link is touched (images every scale shares, questions to

@@ -55,6 +55,7 @@
 #include "images/ImageSettings.h"
 #include "import/ImportSettings.h"
 #include "sales/SalesSettings.h"
+#include "exchange/UpdatePluAndUploadAccountWorkflow.h"
 #include "sales/SalesWriter.h"
 #include "sales/OperatorReportWorkflow.h"
 #include "sales/SecurityLogWorkflow.h"
@@ -267,6 +268,7 @@ void TFerrumForm::connectCommands()
     connect(a.TestNetwork, &QAction::triggered, this, &TFerrumForm::testNetwork);
     connect(a.CycleTest, &QAction::triggered, this, &TFerrumForm::cycleTest);
     connect(a.UploadAccount, &QAction::triggered, this, &TFerrumForm::uploadAccount);
+    connect(a.UpdatePluAndUploadAccount, &QAction::triggered, this, &TFerrumForm::updatePluAndUploadAccount);
     connect(a.OperatorReport, &QAction::triggered, this, &TFerrumForm::operatorReport);
     connect(a.UploadSecurityLog, &QAction::triggered, this, &TFerrumForm::uploadSecurityLog);
     connect(a.UploadParameter, &QAction::triggered, this, &TFerrumForm::uploadParameter);
@@ -331,13 +333,25 @@ void TFerrumForm::cycleTest()
     FTestDlg->execute(FDocument->snapshot());
 }
 
-void TFerrumForm::uploadAccount()
+SalesWriter& TFerrumForm::salesWriter()
 {
     if (!FSalesWriter) {
         const SalesSettings settings = SalesSettings::fromProcess();
         FSalesWriter = std::make_unique<SalesWriter>(settings.databasePath(), settings.keepDays);
     }
-    if (!FRuns->startStatusRun(std::make_shared<UploadAccountWorkflow>(FDocument->snapshot(), *FSalesWriter)))
+    return *FSalesWriter;
+}
+
+void TFerrumForm::uploadAccount()
+{
+    if (!FRuns->startStatusRun(std::make_shared<UploadAccountWorkflow>(FDocument->snapshot(), salesWriter())))
+        UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::updatePluAndUploadAccount()
+{
+    const auto run = std::make_shared<UpdatePluAndUploadAccountWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), salesWriter());
+    if (!FRuns->startStatusRun(run))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
 }
 
@@ -476,7 +490,7 @@ ScheduleTimer::Host TFerrumForm::scheduleHost()
         case ScheduleJob::UpdatePrice:
             return std::make_shared<UpdatePriceWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options);
         case ScheduleJob::UpdatePluAndUploadAccount:
-            return nullptr;
+            return std::make_shared<UpdatePluAndUploadAccountWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), salesWriter());
         }
         return nullptr;
     };

@@ -139,6 +139,11 @@ public:
     // Reads the account of every selected scale into the sales database and the account files,
     // then clears it, with the transfer status window shown.
     void uploadAccount();
+    // The upload, the exchange with the shop server and every selected scale's PLU update, in
+    // one run shown in the transfer status window.
+    void updatePluAndUploadAccount();
+    // The program's one sales writer, made at the first run that stores sales.
+    SalesWriter& salesWriter();
     // Sums the sales of every selected scale per day and clerk into OperatorReport.txt (the
     // scales keep them) and opens it when the run has ended.
     void operatorReport();
