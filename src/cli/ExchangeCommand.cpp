@@ -1,12 +1,15 @@
 #include "ExchangeCommand.h"
 
 #include "app/StopSignal.h"
+#include "config/LanguageTable.h"
 #include "exchange/IPExchangeData.h"
 #include "sales/SalesSettings.h"
 #include "sales/SalesWriter.h"
 #include "status/StatusSink.h"
+#include "workflow/HomeLock.h"
 #include "workflow/RunSettings.h"
 #include "workflow/StopToken.h"
+#include "workflow/WorkflowRunner.h"
 
 #include <QEventLoop>
 
@@ -57,6 +60,13 @@ int ExchangeCommand::execute(const CommandLine&, Console& console)
     if (!settings.UseTCPIP) {
         console.err << "tessra-cli exchange: the exchange is off (SYSTEM.CFG [TCPIP] UseTCPIP)\n";
         return ExitCode::Usage;
+    }
+    // The exchange sends the sales the server has not acknowledged: run beside another run of
+    // this folder (the combined update and upload of a schedule), both would send them.
+    HomeLock lock(run.programFolder);
+    if (!lock.tryLock()) {
+        console.err << "tessra-cli exchange: " << GetLangText(WorkflowRunner::BusyMessageKey) << " (" << lock.holder() << ")\n";
+        return ExitCode::Failed;
     }
     const SalesSettings sales = SalesSettings::fromRun(run);
     SalesWriter writer(sales.databasePath(), sales.keepDays);

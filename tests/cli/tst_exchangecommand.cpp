@@ -1,5 +1,6 @@
 #include "exchange/ExchangeRecords.h"
 #include "images/TxpLine.h"
+#include "workflow/HomeLock.h"
 
 #include "CliProcess.h"
 #include "ShopServer.h"
@@ -39,6 +40,7 @@ private slots:
     void exchangesOnce();
     void exitStatus_data();
     void exitStatus();
+    void waitsForNoOtherRun();
 };
 
 void TestExchangeCommand::exchangesOnce()
@@ -73,6 +75,22 @@ void TestExchangeCommand::exitStatus()
     writeSettings(home, on, closedPort());
     const CliRun run = runCli(home.path(), QStringList { QStringLiteral("exchange") } + arguments);
     QCOMPARE(run.code, code);
+    QVERIFY(!QFile::exists(home.file(QStringLiteral("work/07.TXU"))));
+}
+
+// While another run of the folder holds it, the exchange sends nothing: both would send the sales
+// the server has not acknowledged yet.
+void TestExchangeCommand::waitsForNoOtherRun()
+{
+    TempHome home;
+    ShopServer server({ pluText() });
+    writeSettings(home, true, server.port());
+    HomeLock other(home.path());
+    QVERIFY(other.tryLock());
+    const CliRun run = runCli(home.path(), { QStringLiteral("exchange"), QStringLiteral("--once") });
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("process")), qPrintable(run.err));
+    QVERIFY(server.received().isEmpty());
     QVERIFY(!QFile::exists(home.file(QStringLiteral("work/07.TXU"))));
 }
 
