@@ -129,6 +129,7 @@ int RunScheduleCommand::execute(const CommandLine& line, Console& console)
     log.tell(QStringLiteral("service started: %1, scale list %2, machine tasks %3, trace codes %4")
                  .arg(QDir::toNativeSeparators(settings.ProgramFolder), QDir::toNativeSeparators(document.currentFile()),
                       onOff(settings.TaskTimer), onOff(GetConfig().isShowTraceCode)));
+    clock->release();
     schedule.setScheduler(Scheduler(settings.SettingsFile ? ScheduleSettings::read(*settings.SettingsFile) : ScheduleSettings(), now));
     machines.SetTaskTimer(settings.TaskTimer, clock->now());
     traceCodes.setOn(GetConfig().isShowTraceCode);

@@ -23,6 +23,7 @@ std::unique_ptr<ServiceClock> ServiceClock::fromEnvironment(QString* error)
     }
     clock->FStart = start;
     clock->FSpeed = speed;
+    clock->FHeld = true; // until the service has started its timers
     clock->FRunning.start();
     return clock;
 }

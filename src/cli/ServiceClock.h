@@ -10,9 +10,9 @@
 // The time the headless service runs by: the system clock, or, for tests only, a fast clock
 // named by the environment variable TESSRA_TEST_CLOCK="START SPEED" (START as
 // "2026-03-04T07:59:00", SPEED a factor of 1 to 100000), so a test lives through a shop's day in
-// a minute or two. The fast clock stands still while a run works (held), so a slow machine
-// does not make the scheduled jobs skip their turns; the service's timers tick SPEED times as
-// often. Read from any thread.
+// a minute or two. The fast clock stands still until the service releases it as its timers
+// start, and while a run works (held), so a slow machine makes no scheduled job miss its turn;
+// the service's timers tick SPEED times as often. Read from any thread.
 class ServiceClock
 {
 public:
