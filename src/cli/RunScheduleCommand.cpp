@@ -72,7 +72,13 @@ int RunScheduleCommand::execute(const CommandLine& line, Console& console)
 
     const QString listFile = line.isSet(ListOption) ? line.value(ListOption) : startupList(settings);
     if (listFile.isEmpty()) {
-        console.err << prefix << "no scale list: give --list FILE.L32, or save one in the desktop program (SYSTEM.CFG [Applition] \"SetIpConfig\")\n";
+        const QByteArray stored = settings.SettingsFile ? settings.SettingsFile->readString(ScaleListDocument::SettingsSection, ScaleListDocument::SettingsKey).trimmed()
+                                                        : QByteArray();
+        if (stored.isEmpty())
+            console.err << prefix << "no scale list: give --list FILE.L32, or save one in the desktop program (SYSTEM.CFG [Applition] \"SetIpConfig\")\n";
+        else
+            console.err << prefix << "no scale list: " << CodePage::toText(stored)
+                        << " (SYSTEM.CFG [Applition] \"SetIpConfig\") does not exist; give --list FILE.L32\n";
         return ExitCode::Usage;
     }
     ScaleListModel model;

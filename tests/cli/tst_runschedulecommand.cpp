@@ -18,7 +18,7 @@ private slots:
         const QByteArray english = "[Language]\r\nCode=ENGLISH\r\nArea=ENGLISH\r\n";
         QTest::newRow("no list given or stored") << english << QStringList() << QByteArray() << QStringLiteral("no scale list: give --list");
         QTest::newRow("the stored list is gone") << english + "[Applition]\r\nSetIpConfig=gone.L32\r\n" << QStringList() << QByteArray()
-                                                << QStringLiteral("no scale list");
+                                                << QStringLiteral("no scale list: gone.L32 (SYSTEM.CFG [Applition] \"SetIpConfig\") does not exist");
         QTest::newRow("the list given is missing") << english << QStringList { QStringLiteral("--list"), QStringLiteral("missing.L32") }
                                                   << QByteArray() << QStringLiteral("missing.L32");
         QTest::newRow("test clock without a speed") << english << QStringList { QStringLiteral("--list"), QStringLiteral("shop.L32") }
