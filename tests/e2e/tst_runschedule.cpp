@@ -40,6 +40,12 @@ QString address(int scale)
     return QStringLiteral("127.0.119.%1").arg(scale + 2);
 }
 
+// The second scale answers every packet 400 ms late.
+QStringList slowSecondScale()
+{
+    return { QStringLiteral("--delay"), QStringLiteral("400@") + address(1) };
+}
+
 // A program folder with two scales, the shop's PLU file and a price file, and a schedule:
 // Download PLU at 08:00, Update price at 08:30 and every 30 minutes after it.
 class Shop
@@ -74,16 +80,14 @@ public:
     QString transcriptOf(int scale) const { return FState.filePath(QStringLiteral("sim-%1.log").arg(address(scale))); }
     QByteArray dayLog() const { return readFile(DayLog::fileName(FHome.path(), Day)); }
 
-    // Both scales; the second answers every packet slowly when slow is set, so a job lasts.
-    std::unique_ptr<SimProcess> fleet(bool slow) const
+    // Both scales, with the failure modes given (the second one slow, say, so a job lasts).
+    std::unique_ptr<SimProcess> fleet(const QStringList& faults = {}) const
     {
-        QStringList arguments { QStringLiteral("--fleet"), address(0) + QLatin1Char('-') + address(1), QStringLiteral("--class"),
-                                QStringLiteral("1024"),    QStringLiteral("--kind"),               QStringLiteral("LB"),
-                                QStringLiteral("--state"), state(),                              QStringLiteral("--transcript"),
-                                transcript() };
-        if (slow)
-            arguments << QStringLiteral("--delay") << QStringLiteral("400@") + address(1);
-        auto sim = std::make_unique<SimProcess>(arguments);
+        const QStringList arguments { QStringLiteral("--fleet"), address(0) + QLatin1Char('-') + address(1), QStringLiteral("--class"),
+                                      QStringLiteral("1024"),    QStringLiteral("--kind"),               QStringLiteral("LB"),
+                                      QStringLiteral("--state"), state(),                              QStringLiteral("--transcript"),
+                                      transcript() };
+        auto sim = std::make_unique<SimProcess>(arguments + faults);
         return sim->start() ? std::move(sim) : nullptr;
     }
 
@@ -153,7 +157,7 @@ private slots:
     void aMorningOfScheduledJobs()
     {
         Shop shop;
-        const std::unique_ptr<SimProcess> fleet = shop.fleet(false);
+        const std::unique_ptr<SimProcess> fleet = shop.fleet();
         QVERIFY(fleet);
         Service service(shop, QStringLiteral("2026-03-04T07:59:00"));
         QTRY_VERIFY2_WITH_TIMEOUT(service.count(QStringLiteral("job ended: update-price")) >= 2, qPrintable(service.err()), 120000);
@@ -223,7 +227,7 @@ private slots:
     void sigtermStopsTheJobInProgress()
     {
         Shop shop;
-        const std::unique_ptr<SimProcess> fleet = shop.fleet(true);
+        const std::unique_ptr<SimProcess> fleet = shop.fleet(slowSecondScale());
         QVERIFY(fleet);
         Service service(shop, QStringLiteral("2026-03-04T07:59:00"));
         QTRY_VERIFY2_WITH_TIMEOUT(service.err().contains(QStringLiteral("job started: download-plu")), qPrintable(service.err()), 60000);
@@ -250,7 +254,7 @@ private slots:
     void aKilledServiceIsTakenOverAtTheNextStart()
     {
         Shop shop;
-        const std::unique_ptr<SimProcess> fleet = shop.fleet(true);
+        const std::unique_ptr<SimProcess> fleet = shop.fleet(slowSecondScale());
         QVERIFY(fleet);
         {
             Service killed(shop, QStringLiteral("2026-03-04T08:29:00"));
@@ -296,6 +300,39 @@ private slots:
                          .match(name)
                          .hasMatch(),
                      qPrintable(name));
+    }
+
+    // With trace codes on, the ticks come every few seconds: a tick with nothing to send or
+    // where every scale took its messages is not told; a scale that failed is, with its mark.
+    void traceCodeTicksAreToldWhenAScaleFails()
+    {
+        Shop shop;
+        QTemporaryDir codes;
+        writeFile(shop.file("SYSTEM.CFG"), readFile(shop.file("SYSTEM.CFG")) + "[Function]\r\nisShowTraceCode=1\r\n");
+        writeFile(shop.file("ParamCfg.dat"), "[set]\r\nTraceCodeDir=" + codes.path().toUtf8() + "\r\n");
+        writeFile(shop.file("shop.TXP"), "1\tApples\t100\t\t7\t250\t4\t21\t0\t0\t0\t0\t0\t1\t0\t0\t64\t0\t0\r\n");
+        const std::unique_ptr<SimProcess> fleet = shop.fleet({ QStringLiteral("--refuse"), QStringLiteral("1@") + address(1) });
+        QVERIFY(fleet);
+        Service service(shop, QStringLiteral("2026-03-04T05:00:00"));
+        QTRY_VERIFY2_WITH_TIMEOUT(service.err().contains(QStringLiteral("trace codes on")), qPrintable(service.err()), 30000);
+        const QString todays = QDir(codes.path()).filePath(QStringLiteral("pack-20260304.txt"));
+        writeFile(todays, "1,2,LOT-1,4,5,6,7,8,9,100\r\n");
+        QTRY_VERIFY2_WITH_TIMEOUT(service.err().contains(QStringLiteral("job ended: trace-codes: failed")), qPrintable(service.err()), 60000);
+        service.signal(SIGTERM);
+        QVERIFY(service.process().waitForFinished(30000));
+        QCOMPARE(service.process().exitCode(), 143);
+        QCOMPARE(fleet->stop(), 0);
+
+        const QString err = service.err();
+        QVERIFY(!QFile::exists(todays));
+        const qsizetype started = err.indexOf(QStringLiteral("job started: trace-codes"));
+        QVERIFY2(started > 0 && err.indexOf(QStringLiteral("  row 2 (127.0.119.3): E"), started) > started, qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("row 1 (127.0.119.2)")), qPrintable(err));
+        // Only the ticks in which a scale failed are told, each with its start, the failed mark
+        // and its end; the tick the stop cut short may end before the scale had its mark.
+        const int told = int(err.count(QStringLiteral("job started: trace-codes")));
+        QCOMPARE(int(err.count(QStringLiteral("job ended: trace-codes: failed"))), told);
+        QVERIFY2(int(err.count(QStringLiteral("  row 2 (127.0.119.3): E"))) >= told - 1, qPrintable(err));
     }
 };
 
