@@ -20,6 +20,7 @@
 #include "InitCommand.h"
 #include "LangCommand.h"
 #include "PingCommand.h"
+#include "RunScheduleCommand.h"
 #include "ProgramCommands.h"
 #include "SalesCommands.h"
 #include "ScaleReportCommands.h"
@@ -86,6 +87,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<SaleReportCommand>());
     commands.push_back(std::make_unique<OperatorReportCommand>());
     commands.push_back(std::make_unique<SecurityLogCommand>());
+    commands.push_back(std::make_unique<RunScheduleCommand>());
     commands.push_back(std::make_unique<DemoCommand>());
     return commands;
 }

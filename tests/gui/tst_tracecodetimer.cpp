@@ -3,7 +3,7 @@
 #include "UiTicks.h"
 
 #include "app/TFerrumForm.h"
-#include "app/TraceCodeTimer.h"
+#include "schedule/TraceCodeTimer.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
 #include "status/TStatusForm.h"

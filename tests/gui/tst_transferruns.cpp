@@ -5,8 +5,8 @@
 #include "UiTicks.h"
 
 #include "app/FerrumTray.h"
-#include "app/MachineTaskRunner.h"
-#include "app/ScheduleTimer.h"
+#include "schedule/MachineTaskRunner.h"
+#include "schedule/ScheduleTimer.h"
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"

@@ -11,7 +11,7 @@ TMachineList::TMachineList(QObject* parent)
     , FProgramDirectory(ProgramFolder::path())
 {
     FTaskTimer.setInterval(TaskTimerInterval);
-    connect(&FTaskTimer, &QTimer::timeout, this, [this] { TaskTimerTick(QDateTime::currentDateTime()); });
+    connect(&FTaskTimer, &QTimer::timeout, this, [this] { TaskTimerTick(FClock()); });
 }
 
 TMachineList::Machine TMachineList::newMachine(const QByteArray& rowNo, const ScaleRow& texts, const QDateTime& now) const

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ class TMachineList : public QObject
     Q_OBJECT
 public:
     using Machine = std::shared_ptr<TFerrumMachine>;
+    using Clock = std::function<QDateTime()>;
     static constexpr int TaskTimerInterval = 1000;
 
     explicit TMachineList(QObject* parent = nullptr);
@@ -50,6 +52,10 @@ public:
     // Switching on first computes every task's Next from now.
     void SetTaskTimer(bool on, const QDateTime& now = QDateTime::currentDateTime());
     bool taskTimerOn() const { return FTaskTimer.isActive(); }
+    // The time the task timer's ticks read (the system clock unless a test runs a faster one),
+    // and how often it ticks.
+    void setClock(Clock clock) { FClock = std::move(clock); }
+    void setTaskTimerInterval(int ms) { FTaskTimer.setInterval(ms); }
     // One tick of the task timer: every due task fires (Next moves on, the machine's Running flag
     // is cleared, machineDue is emitted); when any fired, the list's file is saved again.
     void TaskTimerTick(const QDateTime& now);
@@ -79,5 +85,6 @@ private:
     bool FPerScaleFiles = false;
     bool FMoreLines = false;
     QTimer FTaskTimer;
+    Clock FClock = [] { return QDateTime::currentDateTime(); };
     ScaleListError FLastError;
 };

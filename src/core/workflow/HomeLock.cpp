@@ -31,10 +31,15 @@ void HomeLock::unlock()
 
 QString HomeLock::holder() const
 {
+    return holderOf(FFile);
+}
+
+QString HomeLock::holderOf(const QLockFile& file)
+{
     qint64 pid = 0;
     QString host;
     QString application;
-    if (!FFile.getLockInfo(&pid, &host, &application))
+    if (!file.getLockInfo(&pid, &host, &application))
         return {};
     return QStringLiteral("%1, process %2").arg(application.isEmpty() ? QStringLiteral("?") : application).arg(pid);
 }

@@ -28,6 +28,8 @@ public:
     bool isLocked() const { return FFile.isLocked(); }
     // The program and process holding the lock ("tessra-cli, process 1234"), when another does.
     QString holder() const;
+    // The program and process named by a lock file ("tessra-cli, process 1234"); empty when it names none.
+    static QString holderOf(const QLockFile& file);
 
 private:
     QLockFile FFile;

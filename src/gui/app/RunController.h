@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ScaleCapabilities.h"
+#include "schedule/RunHost.h"
 #include "status/ProgressModel.h"
 #include "status/TextStatusSink.h"
 #include "workflow/QueuedInteraction.h"
@@ -26,7 +27,7 @@ class WorkflowRunner;
 // progress window stop the run in progress and drop the waiting download. Another program's
 // run in the same program folder makes a download wait for it, any other run is refused with
 // "sSystemBusy" (the WorkflowRunner says so).
-class RunController : public QObject
+class RunController : public QObject, public RunHost
 {
     Q_OBJECT
 public:
@@ -38,13 +39,13 @@ public:
     // The windows that show the runs (made with statusText() and progress()); once, before any run.
     void setWindows(TStatusForm& statusForm, TProgressForm& progressForm);
 
-    WorkflowRunner& runner() { return *FRunner; }
-    TextStatusSink& statusText() { return FStatusSink; }
+    WorkflowRunner& runner() override { return *FRunner; }
+    TextStatusSink& statusText() override { return FStatusSink; }
     ProgressModel& progress() { return FProgressModel; }
     ScaleCapabilities lastCapabilities() const;
 
     // A run shown in the transfer status window; false (nothing started) while another runs.
-    bool startStatusRun(std::shared_ptr<Workflow> workflow);
+    bool startStatusRun(std::shared_ptr<Workflow> workflow) override;
     // A run shown in the progress window; false (the window is not shown) while another runs.
     bool startProgressRun(std::shared_ptr<Workflow> workflow);
     // The download made by make: now when no run is busy, else as soon as the run ends. A

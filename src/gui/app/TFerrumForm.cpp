@@ -4,9 +4,6 @@
 #include "ProgramIcon.h"
 #include "Skin.h"
 #include "TfrmExitConfirm.h"
-#include "MachineTaskRunner.h"
-#include "ScheduleTimer.h"
-#include "TraceCodeTimer.h"
 
 #include "LanguageApply.h"
 #include "LfzkPrint.h"
@@ -49,11 +46,9 @@
 #include "transfer/UpdatePluWorkflow.h"
 #include "transfer/UpdatePriceWorkflow.h"
 #include "function/UploadParameterWorkflow.h"
-#include "exchange/UpdateFileWatch.h"
 #include "hotkeys/DownloadHotkeyWorkflow.h"
 #include "transfer/ProgramUpdateWorkflow.h"
 #include "images/ImageSettings.h"
-#include "import/ImportSettings.h"
 #include "sales/SalesSettings.h"
 #include "exchange/UpdatePluAndUploadAccountWorkflow.h"
 #include "sales/SalesWriter.h"
@@ -62,8 +57,10 @@
 #include "sales/UploadAccountWorkflow.h"
 #include "scalelist/FileCellRules.h"
 #include "scalelist/ScaleListDocument.h"
+#include "schedule/ScheduleLock.h"
+#include "schedule/TraceCodeTimer.h"
+#include "schedule/UnattendedJobs.h"
 #include "status/DayLog.h"
-#include "tracecode/TraceCodeRun.h"
 #include "transfer/BroadcastChoice.h"
 #include "transfer/BroadcastWorkflow.h"
 #include "transfer/DownloadWorkflow.h"
@@ -134,13 +131,11 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     FRuns->setWindows(*FStatusForm, *FProgressForm);
     connect(FRuns.get(), &RunController::statusWindowWanted, this, &TFerrumForm::showStatusWindow);
     connect(FRuns.get(), &RunController::note, FTip, &QLabel::setText);
-    FTraceCodes = new TraceCodeTimer(
-        *FRuns,
-        [this] { return std::make_shared<TraceCodeRun>(FDocument->snapshot(), ImageSettings::fromProcess(), TraceCodeRun::Report::FailuresOnly); },
-        FProgramFolder, this);
-    FTraceCodes->setOn(GetConfig().isShowTraceCode);
+    FTraceCodes = new TraceCodeTimer(*FRuns, UnattendedJobs::traceCodeTick(listSource()), FProgramFolder, this);
     FSchedule = new ScheduleTimer(*FRuns, scheduleHost(), this);
     FMachineTasks = new MachineTaskRunner(*FRuns, FMachines, machineTransfers(), this);
+    takeUnattendedWork();
+    FTraceCodes->setOn(runsUnattendedWork() && GetConfig().isShowTraceCode);
 
     FSkinsOn = Skin::available(this);
     FActions.ChangeSkin->setEnabled(FSkinsOn);
@@ -211,7 +206,12 @@ void TFerrumForm::createWidgets()
     FOnline = new QLabel(bar);
     FOnline->setObjectName(QStringLiteral("lblOnline"));
     FOnline->setMinimumWidth(FOnline->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255 offline")) + 8);
+    // Shown only when another program runs the scheduled jobs of this folder.
+    FScheduleNote = new QLabel(bar);
+    FScheduleNote->setObjectName(QStringLiteral("lblScheduleNote"));
+    FScheduleNote->hide();
     bar->addWidget(FTip, 1);
+    bar->addPermanentWidget(FScheduleNote);
     bar->addPermanentWidget(FOnline);
     for (QWidget* clickable : { static_cast<QWidget*>(bar), static_cast<QWidget*>(FTip), static_cast<QWidget*>(FOnline) })
         clickable->installEventFilter(this);
@@ -449,57 +449,26 @@ void TFerrumForm::downloadData()
     });
 }
 
+UnattendedJobs::ListSource TFerrumForm::listSource()
+{
+    return [this] { return FDocument->snapshot(); };
+}
+
 MachineTaskRunner::TransferFactory TFerrumForm::machineTransfers()
 {
-    return [this](TFerrumTask::Kind kind, const QByteArray& address) -> MachineTaskRunner::Transfer {
-        PluRunOptions options;
-        options.machineAddress = address;
-        const auto transfer = [](auto workflow) -> MachineTaskRunner::Transfer {
-            return { workflow, [workflow] { return workflow->taskResult(); } };
-        };
-        switch (kind) {
-        case TFerrumTask::PluDownload:
-            return transfer(std::make_shared<DownloadPluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options));
-        case TFerrumTask::PluUpdate:
-            options.notice = UpdateNotice::platform();
-            return transfer(std::make_shared<UpdatePluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options));
-        case TFerrumTask::HotkeyDownload:
-            return transfer(std::make_shared<DownloadHotkeyWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(),
-                                                                     GetConfig().isShowCusHotKeyFun, address));
-        default:
-            return {};
-        }
-    };
+    return UnattendedJobs::machineTransfers(listSource());
 }
 
 ScheduleTimer::Host TFerrumForm::scheduleHost()
 {
     ScheduleTimer::Host host;
-    host.make = [this](ScheduleJob job) -> std::shared_ptr<Workflow> {
-        PluRunOptions options;
-        options.notice = UpdateNotice::platform();
-        switch (job) {
-        case ScheduleJob::DownloadPlu:
-            return std::make_shared<DownloadPluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), PluRunOptions());
-        case ScheduleJob::UpdatePlu:
-        case ScheduleJob::AutoUpdatePlu:
-            if (systemSettings().City == "SZECHWAN")
-                return nullptr;
-            return std::make_shared<UpdatePluWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options,
-                                                       job == ScheduleJob::AutoUpdatePlu);
-        case ScheduleJob::UpdatePrice:
-            return std::make_shared<UpdatePriceWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), options);
-        case ScheduleJob::UpdatePluAndUploadAccount:
-            return std::make_shared<UpdatePluAndUploadAccountWorkflow>(FDocument->snapshot(), ImageSettings::fromProcess(), salesWriter());
-        }
-        return nullptr;
-    };
+    host.make = UnattendedJobs::scheduledJobs(listSource(), [this]() -> SalesWriter& { return salesWriter(); });
     host.mainWindowFree = [] { return QApplication::activeModalWidget() == nullptr; };
     host.paused = [this] { return FImportDlg->isVisible(); };
     host.updateFileChanged = [this] {
-        const QString file = CodePage::toText(FModel.row(1).cell(ColUpdateFile).trimmed());
-        FTip->setText(QDir::toNativeSeparators(FWorkDirectory + file));
-        return !file.isEmpty() && CheckUpdateFileChange(file, ImportSettings::fromProcess());
+        const ScaleListSnapshot list = FDocument->snapshot();
+        FTip->setText(QDir::toNativeSeparators(FWorkDirectory + UnattendedJobs::watchedUpdateFile(list)));
+        return UnattendedJobs::watchedUpdateFileChanged(list);
     };
     host.showHint = [this](const QString& hint) { FTray->setHint(hint); };
     host.baseCaption = [this] { return baseCaption(); };
@@ -591,6 +560,28 @@ void TFerrumForm::applyVisibility()
     a.DownloadData->setVisible(v.DownloadData);
 }
 
+void TFerrumForm::takeUnattendedWork()
+{
+    FScheduleLock = std::make_unique<ScheduleLock>(FProgramFolder);
+    if (FScheduleLock->tryLock())
+        return;
+    const QString note = LangFormat("sUnattendedWorkElsewhere", { FScheduleLock->holder() });
+    FScheduleNote->setText(note);
+    FScheduleNote->setToolTip(note);
+    FScheduleNote->show();
+    FRuns->statusText().AddDayLogLine(note);
+}
+
+bool TFerrumForm::runsUnattendedWork() const
+{
+    return FScheduleLock && FScheduleLock->isLocked();
+}
+
+QString TFerrumForm::unattendedWorkNote() const
+{
+    return FScheduleNote->isHidden() ? QString() : FScheduleNote->text();
+}
+
 void TFerrumForm::loadStartupLists()
 {
     const QByteArray stored = FSettings->readString(ScaleListDocument::SettingsSection, ScaleListDocument::SettingsKey);
@@ -641,14 +632,15 @@ void TFerrumForm::firstShow()
 {
     ApplyLanguageAll();
     updateCaption();
-    FSchedule->setScheduler(Scheduler(ScheduleSettings::read(*FSettings), systemClock()));
+    if (runsUnattendedWork())
+        FSchedule->setScheduler(Scheduler(ScheduleSettings::read(*FSettings), systemClock()));
     applyInterfaceFont();
     const IniFile widthFile(GridColumnWidths::filePath(FProgramFolder));
     const QMap<int, int> stored = GridColumnWidths::read(widthFile, kWindowName, kGridName, 1, TextColumnCount);
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         FGrid->setColumnWidth(it.key(), it.value());
     fitSplitter();
-    FMachines.SetTaskTimer(systemSettings().TaskTimer);
+    FMachines.SetTaskTimer(runsUnattendedWork() && systemSettings().TaskTimer);
     FGrid->setFocus();
     FGrid->setPosition({ 1, ColDepartmentMark });
     currentCellChanged(1, ColDepartmentMark);

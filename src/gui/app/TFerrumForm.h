@@ -1,14 +1,15 @@
 #pragma once
 
 #include "FerrumActions.h"
-#include "MachineTaskRunner.h"
 #include "RunController.h"
-#include "ScheduleTimer.h"
 
 #include "app/StartupReport.h"
 #include "scalelist/GridCursor.h"
 #include "scalelist/ScaleListModel.h"
 #include "scalelist/TMachineList.h"
+#include "schedule/MachineTaskRunner.h"
+#include "schedule/ScheduleTimer.h"
+#include "schedule/UnattendedJobs.h"
 #include "transfer/DownloadChoice.h"
 
 #include <QMainWindow>
@@ -25,6 +26,7 @@ class IniFile;
 class OnlineIndicator;
 class QLabel;
 class SalesWriter;
+class ScheduleLock;
 class QSplitter;
 class ScaleFileList;
 class ScaleListDocument;
@@ -165,6 +167,11 @@ public:
     void downloadData();
     // What the schedule timer runs and asks the window.
     ScheduleTimer::Host scheduleHost();
+    // This window runs the scheduled jobs, the machine tasks and the trace codes of its folder:
+    // no other program (the headless service, another window) held them when it was made.
+    bool runsUnattendedWork() const;
+    // The status bar's note that another program runs them (hidden when this window does).
+    QString unattendedWorkNote() const;
     // The transfers of a machine's due tasks, for its scale alone.
     MachineTaskRunner::TransferFactory machineTransfers();
     void downloadPlu();
@@ -191,6 +198,8 @@ private:
     void connectCommands();
     void applyVisibility();
     void loadStartupLists();
+    void takeUnattendedWork();
+    UnattendedJobs::ListSource listSource();
     void firstShow();
     void applyInterfaceFont();
     // The grid as wide as its columns, the file list the rest.
@@ -239,6 +248,8 @@ private:
     SaleReportPanel* FSaleReportPanel = nullptr;
     QLabel* FTip = nullptr;
     QLabel* FOnline = nullptr;
+    QLabel* FScheduleNote = nullptr;
+    std::unique_ptr<ScheduleLock> FScheduleLock;
     FerrumTray* FTray = nullptr;
     TCommDlg* FCommDlg = nullptr;
     TConnectDlg* FConnectDlg = nullptr;

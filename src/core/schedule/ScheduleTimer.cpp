@@ -1,12 +1,12 @@
 #include "ScheduleTimer.h"
 
-#include "RunController.h"
+#include "RunHost.h"
 
 #include "config/LanguageTable.h"
 #include "status/TextStatusSink.h"
 #include "workflow/WorkflowRunner.h"
 
-ScheduleTimer::ScheduleTimer(RunController& runs, Host host, QObject* parent)
+ScheduleTimer::ScheduleTimer(RunHost& runs, Host host, QObject* parent)
     : QObject(parent)
     , FRuns(runs)
     , FHost(std::move(host))

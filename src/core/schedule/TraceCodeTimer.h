@@ -7,12 +7,12 @@
 #include <functional>
 #include <memory>
 
-class RunController;
+class RunHost;
 class Workflow;
 
-// The main window's trace-code timer: every 10 seconds, while it is on ([Function]
-// "isShowTraceCode"), one trace-code tick runs on the worker thread, so the window never waits
-// for the files or the scales. The timer stands still while a tick works and while any other run
+// The trace-code timer of the desktop program and of the headless service: every 10 seconds,
+// while it is on ([Function] "isShowTraceCode"), one trace-code tick runs on the worker thread,
+// so the window never waits for the files or the scales. The timer stands still while a tick works and while any other run
 // is busy, and starts counting again when the run ends. A tick with no trace-code folder set
 // starts no run at all.
 class TraceCodeTimer : public QObject
@@ -24,7 +24,7 @@ public:
 
     // make gives the tick's run (the scale list as it is at the tick); programFolder holds the
     // ParamCfg.dat that names the trace-code folder.
-    TraceCodeTimer(RunController& runs, RunFactory make, QString programFolder, QObject* parent = nullptr);
+    TraceCodeTimer(RunHost& runs, RunFactory make, QString programFolder, QObject* parent = nullptr);
 
     void setOn(bool on);
     bool isOn() const { return FOn; }
@@ -37,7 +37,7 @@ public:
 private:
     void runEnded();
 
-    RunController& FRuns;
+    RunHost& FRuns;
     RunFactory FMake;
     QString FProgramFolder;
     QTimer FTimer;

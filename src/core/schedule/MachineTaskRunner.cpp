@@ -1,13 +1,13 @@
 #include "MachineTaskRunner.h"
 
-#include "RunController.h"
+#include "RunHost.h"
 
 #include "scalelist/TMachineList.h"
 #include "workflow/WorkflowRunner.h"
 
 #include <QTimer>
 
-MachineTaskRunner::MachineTaskRunner(RunController& runs, TMachineList& machines, TransferFactory make, QObject* parent)
+MachineTaskRunner::MachineTaskRunner(RunHost& runs, TMachineList& machines, TransferFactory make, QObject* parent)
     : QObject(parent)
     , FRuns(runs)
     , FMake(std::move(make))

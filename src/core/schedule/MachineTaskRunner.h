@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class RunController;
+class RunHost;
 class TMachineList;
 class Workflow;
 
@@ -29,7 +29,7 @@ public:
     };
     using TransferFactory = std::function<Transfer(TFerrumTask::Kind kind, const QByteArray& address)>;
 
-    MachineTaskRunner(RunController& runs, TMachineList& machines, TransferFactory make, QObject* parent = nullptr);
+    MachineTaskRunner(RunHost& runs, TMachineList& machines, TransferFactory make, QObject* parent = nullptr);
 
     DueMachineQueue& queue() { return FQueue; }
 
@@ -38,7 +38,7 @@ private:
     void startNext();
     void runEnded();
 
-    RunController& FRuns;
+    RunHost& FRuns;
     TransferFactory FMake;
     DueMachineQueue FQueue;
     std::shared_ptr<TFerrumMachine> FMachine;

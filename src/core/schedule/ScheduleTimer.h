@@ -10,14 +10,14 @@
 #include <functional>
 #include <memory>
 
-class RunController;
+class RunHost;
 class Workflow;
 
-// The main window's schedule timer: every 6 seconds the scheduler says which jobs are due, and
-// they run one after another on the worker thread with the transfer status window, each after
-// its line in the day's log. The timer stands still while the jobs of a tick run, while any other
-// run is busy and while the PLU text import dialog is open, so no tick starts a job while another
-// scheduled job runs.
+// The schedule timer of the desktop program and of the headless service: every 6 seconds the
+// scheduler says which jobs are due, and they run one after another on the worker thread (with
+// the transfer status window on the desktop), each after its line in the day's log. The timer
+// stands still while the jobs of a tick run, while any other run is busy and while the PLU text
+// import dialog is open, so no tick starts a job while another scheduled job runs.
 class ScheduleTimer : public QObject
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
 
     struct Host {
         JobFactory make;
-        // No dialog is open over the main window: the update jobs may start.
+        // No dialog is open over the main window: the update jobs may start (always, headless).
         std::function<bool()> mainWindowFree;
         // The timer does nothing while this holds (the PLU text import dialog is open).
         std::function<bool()> paused;
@@ -40,13 +40,14 @@ public:
         std::function<QString()> baseCaption;
     };
 
-    ScheduleTimer(RunController& runs, Host host, QObject* parent = nullptr);
+    ScheduleTimer(RunHost& runs, Host host, QObject* parent = nullptr);
 
     // Takes the schedule (at start-up and after the settings changed), shows its hint, writes its
     // notes to the day's log and starts the timer.
     void setScheduler(Scheduler scheduler);
     const Scheduler* scheduler() const { return FScheduler.get(); }
     bool isCounting() const { return FTimer.isActive(); }
+    void setInterval(int ms) { FTimer.setInterval(ms); }
     // What the timer does when it fires.
     void tick();
 
@@ -54,7 +55,7 @@ private:
     void startNext();
     void runEnded();
 
-    RunController& FRuns;
+    RunHost& FRuns;
     Host FHost;
     std::unique_ptr<Scheduler> FScheduler;
     QTimer FTimer;

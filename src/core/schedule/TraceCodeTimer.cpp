@@ -1,11 +1,11 @@
 #include "TraceCodeTimer.h"
 
-#include "RunController.h"
+#include "RunHost.h"
 
 #include "tracecode/TraceCodeRun.h"
 #include "workflow/WorkflowRunner.h"
 
-TraceCodeTimer::TraceCodeTimer(RunController& runs, RunFactory make, QString programFolder, QObject* parent)
+TraceCodeTimer::TraceCodeTimer(RunHost& runs, RunFactory make, QString programFolder, QObject* parent)
     : QObject(parent)
     , FRuns(runs)
     , FMake(std::move(make))
