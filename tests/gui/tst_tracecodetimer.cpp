@@ -109,13 +109,13 @@ private slots:
         QVERIFY(form.statusForm()->rowState(1).isNull());
         QVERIFY(form.statusForm()->lines().join(u'\n').contains(QStringLiteral("127.0.53.3")));
         QVERIFY(!form.statusForm()->lines().join(u'\n').contains(QStringLiteral("127.0.53.2")));
-        const TraceCodeTable table = TraceCodeTable::load(TraceCodeTable::pathIn(FHome.path()));
-        QVERIFY(table.find("127.0.53.2")->IsDownloadSucc);
-        QVERIFY(table.find("127.0.53.3")->IsNewMsg);
         form.statusForm()->hide();
         timer->setOn(false);
         QTRY_VERIFY(!form.runner().isBusy());
         QVERIFY(!timer->isCounting());
+        const TraceCodeTable table = TraceCodeTable::load(TraceCodeTable::pathIn(FHome.path()));
+        QVERIFY(table.find("127.0.53.2")->IsDownloadSucc);
+        QVERIFY(table.find("127.0.53.3")->IsNewMsg);
     }
 
     void timerStandsStillWhileAnotherRunIsBusy()

@@ -19,6 +19,9 @@ constexpr char CreateTable[] = "create table if not exists Tracecode ("
 constexpr char DateFormat[] = "yyyy-MM-dd HH:mm:ss";
 constexpr char UnreadableKey[] = "sFileOpenError";
 constexpr char WriteErrorKey[] = "sFileWriteError";
+// A reader and a writer of the table in two programs (or a tick and a report) wait for each other
+// this long instead of failing with "database is locked".
+constexpr int BusyTimeoutMs = 5000;
 
 QByteArray textOf(const SQLite::Column& column)
 {
@@ -56,7 +59,7 @@ TraceCodeTable TraceCodeTable::load(const QString& path)
         throw DataFileError(path, 0, FileRead::NotRegularKey);
     TraceCodeTable table;
     try {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY, BusyTimeoutMs);
         if (!db.tableExists("Tracecode"))
             return table;
         SQLite::Statement query(db, "select IP,IsNewMsg,IsDownloadSucc,RefreshDate,DownloadDate from Tracecode order by rowid");
@@ -78,7 +81,7 @@ TraceCodeTable TraceCodeTable::load(const QString& path)
 void TraceCodeTable::save(const QString& path) const
 {
     try {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BusyTimeoutMs);
         db.exec(CreateTable);
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         db.exec("delete from Tracecode");
