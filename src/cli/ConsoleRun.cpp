@@ -55,6 +55,7 @@ std::optional<ScaleListSnapshot> openScaleList(const QString& command, const QSt
     ScaleListModel model;
     TMachineList machines;
     machines.setProgramDirectory(settings.ProgramFolder);
+    machines.setPerScaleFilesFrom(settings.SettingsFile.get());
     ScaleListDocument document(model, machines, settings.SettingsFile);
     if (!document.Open(QFileInfo(file).absoluteFilePath())) {
         err << "tessra-cli " << command << ": " << document.lastError().text() << '\n';

@@ -87,7 +87,7 @@ int RunScheduleCommand::execute(const CommandLine& line, Console& console)
     ScaleListModel model;
     TMachineList machines;
     machines.setProgramDirectory(settings.ProgramFolder);
-    machines.setPerScaleFiles(settings.SettingsFile && settings.SettingsFile->readBool("TESSRA", "FilterPLUChk", false));
+    machines.setPerScaleFilesFrom(settings.SettingsFile.get());
     ScaleListDocument document(model, machines, settings.SettingsFile);
     if (!document.Open(QFileInfo(listFile).absoluteFilePath(), clock->now())) {
         console.err << prefix << document.lastError().text() << '\n';

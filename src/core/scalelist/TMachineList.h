@@ -4,6 +4,8 @@
 #include "ScaleRow.h"
 #include "TFerrumMachine.h"
 
+#include "config/IniFile.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -69,6 +71,8 @@ public:
     // from its machine's DownloadFile, UpdateFile and HotkeyFile instead of the grid.
     bool perScaleFiles() const { return FPerScaleFiles; }
     void setPerScaleFiles(bool on) { FPerScaleFiles = on; }
+    // As the installation's settings say (off without them).
+    void setPerScaleFilesFrom(const IniFile* settings) { FPerScaleFiles = settings && settings->readBool("TESSRA", "FilterPLUChk", false); }
     const ScaleListError& lastError() const { return FLastError; }
 
 signals:

@@ -151,7 +151,7 @@ TFerrumForm::TFerrumForm(Options options, QWidget* parent)
     FFileList->setDirectory(FWorkDirectory);
     FFileList->setMask(QString::fromLatin1(fileListMask(ColDepartmentMark)));
 
-    FMachines.setPerScaleFiles(FSettings->readBool("TESSRA", "FilterPLUChk", false));
+    FMachines.setPerScaleFilesFrom(FSettings.get());
     loadStartupLists();
     applyVisibility();
     FOnlineIndicator = std::make_unique<OnlineIndicator>([this](int row) { return FModel.row(row).address(); });
