@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-// The main window's trace-code timer against simulated scales on 127.0.53.x: the tick runs on the
+// The main window's trace-code timer against simulated scales on 127.0.55.x: the tick runs on the
 // worker thread, the status window opens only for a scale that failed, and the timer stands still
 // while another run is busy.
 class TestTraceCodeTimer : public QObject
@@ -71,8 +71,8 @@ private slots:
         LoadSystemSettings(FHome.path());
         UserDialogs::setScripted(true);
         DesktopOpener::setHandler([](const QString&) { return true; });
-        FGood = SimProcess::udpScale("127.0.53.2", 5302, "1024", "LB");
-        FRefusing = std::make_unique<SimProcess>(QStringList { QStringLiteral("--udp"), QStringLiteral("127.0.53.3:5001"), QStringLiteral("--serial-no"),
+        FGood = SimProcess::udpScale("127.0.55.2", 5302, "1024", "LB");
+        FRefusing = std::make_unique<SimProcess>(QStringList { QStringLiteral("--udp"), QStringLiteral("127.0.55.3:5001"), QStringLiteral("--serial-no"),
                                                                QStringLiteral("5303"), QStringLiteral("--class"), QStringLiteral("1024"),
                                                                QStringLiteral("--kind"), QStringLiteral("LB"), QStringLiteral("--refuse"), QStringLiteral("1") });
         QVERIFY(FGood && FRefusing->start());
@@ -86,7 +86,7 @@ private slots:
         TraceCodeTimer* timer = form.traceCodeTimer();
         QVERIFY(timer->isOn() && timer->isCounting());
         timer->setInterval(20);
-        for (const auto& [row, address] : { std::pair { 1, QByteArray("127.0.53.2") }, std::pair { 2, QByteArray("127.0.53.3") } }) {
+        for (const auto& [row, address] : { std::pair { 1, QByteArray("127.0.55.2") }, std::pair { 2, QByteArray("127.0.55.3") } }) {
             form.scaleList().setCell(row, ColSelectionMark, "Y");
             form.scaleList().setCell(row, ColAddress, address);
             form.scaleList().setCell(row, ColPluFile, "shop.TXP");
@@ -107,15 +107,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form.statusForm()->isVisible(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(form.statusForm()->rowState(2), QLatin1Char('E'), 30000);
         QVERIFY(form.statusForm()->rowState(1).isNull());
-        QVERIFY(form.statusForm()->lines().join(u'\n').contains(QStringLiteral("127.0.53.3")));
-        QVERIFY(!form.statusForm()->lines().join(u'\n').contains(QStringLiteral("127.0.53.2")));
+        QVERIFY(form.statusForm()->lines().join(u'\n').contains(QStringLiteral("127.0.55.3")));
+        QVERIFY(!form.statusForm()->lines().join(u'\n').contains(QStringLiteral("127.0.55.2")));
         form.statusForm()->hide();
         timer->setOn(false);
         QTRY_VERIFY(!form.runner().isBusy());
         QVERIFY(!timer->isCounting());
         const TraceCodeTable table = TraceCodeTable::load(TraceCodeTable::pathIn(FHome.path()));
-        QVERIFY(table.find("127.0.53.2")->IsDownloadSucc);
-        QVERIFY(table.find("127.0.53.3")->IsNewMsg);
+        QVERIFY(table.find("127.0.55.2")->IsDownloadSucc);
+        QVERIFY(table.find("127.0.55.3")->IsNewMsg);
     }
 
     void timerStandsStillWhileAnotherRunIsBusy()
