@@ -1,0 +1,117 @@
+#include "PostgresServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <unistd.h>
+
+namespace {
+
+// The newest server installed under Debian's layout.
+QString serverBinaries()
+{
+    const QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList names = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    for (const QString& name : names) {
+        const QString bin = versions.filePath(name + QStringLiteral("/bin"));
+        if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl")))
+            return bin;
+    }
+    return {};
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
+        return 0;
+    return probe.serverPort();
+}
+
+} // namespace
+
+PostgresServer::PostgresServer()
+{
+    FBin = serverBinaries();
+    if (FBin.isEmpty()) {
+        FBinariesMissing = true;
+        FUnavailable = QStringLiteral("the PostgreSQL server is not installed (Debian package postgresql; scripts/install-deps installs it)");
+        return;
+    }
+    if (!FDir.isValid()) {
+        FUnavailable = QStringLiteral("no temporary folder: ") + FDir.errorString();
+        return;
+    }
+    FAsPostgres = geteuid() == 0;
+    if (FAsPostgres && QProcess::execute(QStringLiteral("chown"), { QStringLiteral("postgres:"), FDir.path() }) != 0) {
+        FUnavailable = QStringLiteral("cannot give the temporary folder to the postgres user");
+        return;
+    }
+    if (!runTool(QStringLiteral("initdb"), { QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-U"), QStringLiteral("tessra"),
+                                             QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                             QStringLiteral("--locale=C"), QStringLiteral("--no-sync") })) {
+        FUnavailable = QStringLiteral("initdb failed");
+        return;
+    }
+    FPort = freePort();
+    if (FPort == 0 || !start())
+        FUnavailable = QStringLiteral("the PostgreSQL server did not start: ") + QString::fromLocal8Bit(log().right(800));
+}
+
+PostgresServer::~PostgresServer()
+{
+    if (FPort != 0 && FUnavailable.isEmpty())
+        runTool(QStringLiteral("pg_ctl"), { QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"), QStringLiteral("immediate"),
+                                            QStringLiteral("-w"), QStringLiteral("stop") });
+}
+
+QByteArray PostgresServer::url() const
+{
+    return "postgresql://tessra@127.0.0.1:" + QByteArray::number(FPort) + "/postgres";
+}
+
+bool PostgresServer::start()
+{
+    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off").arg(FPort).arg(FDir.path());
+    return runTool(QStringLiteral("pg_ctl"), { QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-o"), options,
+                                               QStringLiteral("-l"), FDir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
+                                               QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start") });
+}
+
+bool PostgresServer::stop()
+{
+    return runTool(QStringLiteral("pg_ctl"), { QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"), QStringLiteral("fast"),
+                                               QStringLiteral("-w"), QStringLiteral("stop") });
+}
+
+QByteArray PostgresServer::log() const
+{
+    QFile file(FDir.filePath(QStringLiteral("server.log")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool PostgresServer::runTool(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString path = FBin + QLatin1Char('/') + program;
+    if (FAsPostgres)
+        process.start(QStringLiteral("runuser"), QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), path } + arguments);
+    else
+        process.start(path, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return false;
+    }
+    const QByteArray output = process.readAll();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("%s: %s", qPrintable(program), output.constData());
+        return false;
+    }
+    return true;
+}
