@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -132,6 +133,21 @@ private slots:
         QCOMPARE(centralCount(connection, "South"), 25);
         QCOMPARE(centralSales(connection, "North"), localSales(north.database()));
         QCOMPARE(centralSales(connection, "South"), localSales(south.database()));
+
+        // Either shop's program shows the sales of both, or of one, with their shop.
+        const auto shopLines = [](const QString& out, const QString& shop) {
+            return out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("\\b%1\\b").arg(shop))).size();
+        };
+        const CliRun all = runCli(south.home.path(), { QStringLiteral("sales"), QStringLiteral("--central") });
+        QVERIFY2(all.code == 0, qPrintable(all.out + all.err));
+        QVERIFY2(all.out.contains(QStringLiteral("Shop")), qPrintable(all.out.left(400)));
+        QCOMPARE(shopLines(all.out, QStringLiteral("North")), 40);
+        QCOMPARE(shopLines(all.out, QStringLiteral("South")), 25);
+        const CliRun one = runCli(south.home.path(), { QStringLiteral("sales"), QStringLiteral("--central"), QStringLiteral("--shop"), QStringLiteral("North") });
+        QVERIFY2(one.code == 0, qPrintable(one.out + one.err));
+        QCOMPARE(shopLines(one.out, QStringLiteral("North")), 40);
+        QCOMPARE(shopLines(one.out, QStringLiteral("South")), 0);
+        QCOMPARE(runCli(south.home.path(), { QStringLiteral("sales"), QStringLiteral("--shop"), QStringLiteral("North") }).code, 2);
     }
 
     // The store is down during the upload: the upload succeeds, says how many sales wait, and

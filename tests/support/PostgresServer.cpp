@@ -57,9 +57,13 @@ PostgresServer::PostgresServer()
         FUnavailable = QStringLiteral("initdb failed");
         return;
     }
-    FPort = freePort();
-    if (FPort == 0 || !start())
-        FUnavailable = QStringLiteral("the PostgreSQL server did not start: ") + QString::fromLocal8Bit(log().right(800));
+    // Another program may take the port between the probe and the server's start: try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FPort = freePort();
+        if (FPort != 0 && start())
+            return;
+    }
+    FUnavailable = QStringLiteral("the PostgreSQL server did not start: ") + QString::fromLocal8Bit(log().right(800));
 }
 
 PostgresServer::~PostgresServer()

@@ -61,6 +61,7 @@ const LanguageDefault kDefaults[] = {
     { "FerrumForm", "NRestore.Caption", "Restore", "还原" },
     { "FerrumForm", "NExitApp.Caption", "Exit", "退出" },
     { "FerrumForm", "NSaleDetail.Caption", "Sales detail inquiry", "销售明细查询" },
+    { "FerrumForm", "NCentralSaleDetail.Caption", "Sales detail inquiry (central store)", "销售明细查询（中央数据库）" },
     { "FerrumForm", "Caption", "TESSRA", "TESSRA" },
     { "SetFunForm", "chkEnableLabelType.Caption", "Enable weight/count label types", "启用计重/计件标签类型" },
     { "SetFunForm", "ChkEnableBarCode.Caption", "Enable weight/count barcode types", "启用计重/计件条码类型" },
