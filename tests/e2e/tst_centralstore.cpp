@@ -159,7 +159,7 @@ private slots:
         QVERIFY(east.scale->start());
         const CliRun run = east.upload();
         QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
-        QVERIFY2(run.out.contains(QStringLiteral("Central store not reached")) && run.out.contains(QStringLiteral("7 sales are waiting")),
+        QVERIFY2(run.out.contains(QStringLiteral("Central store: 7 sales are waiting to be sent (connection to server at")),
                  qPrintable(run.out));
         QCOMPARE(east.scale->stop(), 0);
 

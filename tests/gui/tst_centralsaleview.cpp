@@ -3,6 +3,7 @@
 #include "PostgresServer.h"
 #include "TempHome.h"
 
+#include "common/UserDialogs.h"
 #include "config/LanguageTable.h"
 #include "config/SystemSettings.h"
 #include "sales/SaleGridModel.h"
@@ -42,11 +43,11 @@ private:
     std::unique_ptr<PostgresServer> FServer;
     TempHome FHome;
 
-    void writeSettings(bool central)
+    void writeSettings(bool central, const QByteArray& url = {})
     {
         QByteArray settings = "[TESSRA]\r\nWorkDir=work\r\n";
         if (central)
-            settings += "[Central]\r\nURL=" + FServer->url() + "\r\nShopId=North\r\n";
+            settings += "[Central]\r\nURL=" + (url.isEmpty() ? FServer->url() : url) + "\r\nShopId=North\r\n";
         FHome.write(QStringLiteral("SYSTEM.CFG"), settings);
     }
 
@@ -73,6 +74,7 @@ private slots:
         QDir(FHome.path()).mkpath(QStringLiteral("work"));
         writeSettings(true);
         LoadSystemSettings(FHome.path());
+        UserDialogs::setScripted(true);
 
         QTemporaryDir shops;
         for (const auto& [shop, count] : { std::pair { "North", 3 }, std::pair { "South", 2 } }) {
@@ -101,6 +103,20 @@ private slots:
         shop->setText(QStringLiteral("South"));
         form.query();
         QCOMPARE(shops(form), QStringList({ "South", "South" }));
+    }
+
+    // A store that cannot be reached is told; the window still shows the view's columns, empty.
+    void unreachableStore()
+    {
+        writeSettings(true, "postgresql://tessra@127.0.0.1:1/postgres");
+        UserDialogs::takeShown();
+        TFrmSaleDetailReport form(SaleView::Central, FHome.path());
+        const QStringList shown = UserDialogs::takeShown();
+        writeSettings(true);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("127.0.0.1")), qPrintable(shown.first()));
+        QCOMPARE(shops(form), QStringList());
+        QCOMPARE(form.model()->columnCount(), saleView(SaleView::Central).columns.size() + 1);
     }
 
     void refusedWithoutACentralStore()

@@ -70,7 +70,9 @@ void UploadAccountWorkflow::syncCentral(WorkflowContext& context)
     const std::optional<CentralSettings> central = file ? CentralSettings::read(*file) : std::nullopt;
     if (!central)
         return;
-    const CentralSyncResult result = CentralSync(*central, FWriter).run();
+    CentralSync sync(*central, FWriter);
+    sync.setStop([&context] { return context.stopRequested(); }, GetLangText("sStoppedByUser"));
+    const CentralSyncResult result = sync.run();
     if (result.reached)
         context.status.AddLine(LangFormat("sCentralSent", { QString::number(result.sent) }));
     else

@@ -65,6 +65,7 @@ std::unique_ptr<QTemporaryDir> centralFolderFor(const std::optional<CentralSetti
     auto folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid())
         throw std::runtime_error(folder->errorString().toStdString());
+    CentralSnapshot::prepare(folder->filePath(QStringLiteral("central.db")));
     return folder;
 }
 
@@ -162,6 +163,10 @@ TFrmSaleDetailReport::TFrmSaleDetailReport(SaleView view, const QString& program
     FVisible = GridFieldConfig::load(columns, FView);
     ApplyLanguage(this);
     setPeriod(QDateTime(QDate::currentDate(), QTime(0, 0, 0)), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    // The central view shows its columns, empty, also when the store cannot be read; after a
+    // failed query any view keeps the rows of its last one.
+    if (FCentral)
+        FModel->setQuery(SaleQuery(FView.view, SaleFilter::today(QDate::currentDate())));
     query();
     resize(1100, 640);
 }

@@ -196,6 +196,25 @@ private slots:
         QCOMPARE(waiting(writer, shop), 0);
     }
 
+    // A stop between batches keeps what the store confirmed and leaves the rest waiting.
+    void stopBetweenBatches()
+    {
+        const Shop shop = newShop();
+        insertSales(shop.database, sales(25));
+        SalesWriter writer(shop.database, 0);
+        CentralSync sync(shop.central, writer);
+        sync.setBatchRows(10);
+        qint64 confirmed = 0;
+        sync.setProgress([&confirmed](qint64 sent) { confirmed = sent; });
+        sync.setStop([&confirmed] { return confirmed >= 10; }, QStringLiteral("stopped"));
+        const CentralSyncResult result = sync.run();
+        QVERIFY(!result.reached);
+        QCOMPARE(result.error, QStringLiteral("stopped"));
+        QCOMPARE(result.sent, 10);
+        QCOMPARE(result.waiting, 15);
+        QCOMPARE(centralRows(shop), 10);
+    }
+
     // A sale keeps its identity however the local rows come and go: with every row purged the
     // row numbers start again, the sale numbers do not; a new file is a new origin.
     void identityIsNeverGivenTwice()

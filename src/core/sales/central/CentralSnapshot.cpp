@@ -38,6 +38,15 @@ SaleFilter CentralSnapshot::viewFilter(const SaleFilter& filter)
     return period;
 }
 
+void CentralSnapshot::prepare(const QString& path)
+{
+    SalesDatabase database(path);
+    SQLite::Database& db = database.connection();
+    SQLite::Statement hasShop(db, "select 1 from pragma_table_info('Sales') where name='ShopId'");
+    if (!hasShop.executeStep())
+        db.exec("alter table Sales add ShopId varchar(30)");
+}
+
 qint64 CentralSnapshot::fill(const CentralSettings& settings, const SaleFilter& filter, const QByteArray& shopId, const QString& path)
 {
     const CentralTable& table = CentralTables::sales();
@@ -65,12 +74,9 @@ qint64 CentralSnapshot::fill(const CentralSettings& settings, const SaleFilter& 
     PgConnection connection(settings.connectionParameters());
     CentralSchema::ensure(connection);
 
-    SalesDatabase { path };
+    prepare(path);
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
     db.setBusyTimeout(10000);
-    SQLite::Statement hasShop(db, "select 1 from pragma_table_info('Sales') where name='ShopId'");
-    if (!hasShop.executeStep())
-        db.exec("alter table Sales add ShopId varchar(30)");
 
     QByteArray insertSql = "insert into Sales(ShopId," + table.localColumnList() + ") values(?";
     for (qsizetype i = 0; i < table.columns.size(); ++i)

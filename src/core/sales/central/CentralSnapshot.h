@@ -13,6 +13,10 @@
 // Texts come back into the installation's code page.
 namespace CentralSnapshot {
 
+// Makes the file at path, with its tables and the shop column, when missing. Throws
+// std::runtime_error.
+void prepare(const QString& path);
+
 // Replaces the rows of the file at path (made when missing) by the store's; returns how many.
 // Throws CentralError when the store fails, std::runtime_error when the file does.
 qint64 fill(const CentralSettings& settings, const SaleFilter& filter, const QByteArray& shopId, const QString& path);

@@ -79,6 +79,8 @@ CentralSyncResult CentralSync::run()
             };
             std::future<CentralOutbox::Batch> coming = read(marks.of(*table));
             for (;;) {
+                if (FStop && FStop())
+                    throw std::runtime_error(FStopMessage.toStdString());
                 CentralOutbox::Batch batch = coming.get();
                 if (batch.rows == 0)
                     break;

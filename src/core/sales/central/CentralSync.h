@@ -35,6 +35,12 @@ public:
     void setBatchRows(qint64 rows) { FBatchRows = rows; }
     // Told the rows confirmed so far after each batch.
     void setProgress(std::function<void(qint64 sent)> progress) { FProgress = std::move(progress); }
+    // Asked before each batch; true ends the sync there (the rest waits, error is stopMessage).
+    void setStop(std::function<bool()> stop, QString stopMessage)
+    {
+        FStop = std::move(stop);
+        FStopMessage = std::move(stopMessage);
+    }
 
     CentralSyncResult run();
 
@@ -43,4 +49,6 @@ private:
     SalesWriter& FWriter;
     qint64 FBatchRows = DefaultBatchRows;
     std::function<void(qint64)> FProgress;
+    std::function<bool()> FStop;
+    QString FStopMessage;
 };
