@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include <QDeadlineTimer>
+
+#include <csignal>
+
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -18,7 +23,7 @@ QString serverBinaries()
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
     for (const QString& name : names) {
         const QString bin = versions.filePath(name + QStringLiteral("/bin"));
-        if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl")))
+        if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/postgres")))
             return bin;
     }
     return {};
@@ -68,9 +73,12 @@ PostgresServer::PostgresServer()
 
 PostgresServer::~PostgresServer()
 {
-    if (FPort != 0 && FUnavailable.isEmpty())
-        runTool(QStringLiteral("pg_ctl"), { QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"), QStringLiteral("immediate"),
-                                            QStringLiteral("-w"), QStringLiteral("stop") });
+    if (FServer && FServer->state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(FServer->processId()), SIGQUIT);
+        if (!FServer->waitForFinished(10000))
+            FServer->kill();
+        FServer->waitForFinished(2000);
+    }
 }
 
 QByteArray PostgresServer::url() const
@@ -80,22 +88,45 @@ QByteArray PostgresServer::url() const
 
 bool PostgresServer::start()
 {
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off").arg(FPort).arg(FDir.path());
-    return runTool(QStringLiteral("pg_ctl"), { QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-o"), options,
-                                               QStringLiteral("-l"), FDir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
-                                               QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start") });
+    QStringList arguments { QStringLiteral("--pdeathsig=SIGQUIT"), QStringLiteral("--"), FBin + QStringLiteral("/postgres"), QStringLiteral("-D"),
+                            FDir.filePath(QStringLiteral("data")), QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
+                            QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-k"), FDir.path(), QStringLiteral("-c"),
+                            QStringLiteral("fsync=off") };
+    if (FAsPostgres)
+        arguments = QStringList { QStringLiteral("--reuid=postgres"), QStringLiteral("--regid=postgres"), QStringLiteral("--init-groups") } + arguments;
+    FServer = std::make_unique<QProcess>();
+    FServer->setProcessChannelMode(QProcess::MergedChannels);
+    FServer->start(QStringLiteral("setpriv"), arguments);
+    if (!FServer->waitForStarted(10000))
+        return false;
+    const qsizetype logStart = FLog.size();
+    const QDeadlineTimer deadline(60000);
+    while (FLog.indexOf("ready to accept connections", logStart) < 0) {
+        if (deadline.hasExpired() || (!FServer->waitForReadyRead(1000) && FServer->state() != QProcess::Running)) {
+            FLog += FServer->readAll();
+            return false;
+        }
+        FLog += FServer->readAll();
+    }
+    return true;
 }
 
 bool PostgresServer::stop()
 {
-    return runTool(QStringLiteral("pg_ctl"), { QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"), QStringLiteral("fast"),
-                                               QStringLiteral("-w"), QStringLiteral("stop") });
+    if (!FServer)
+        return true;
+    ::kill(static_cast<pid_t>(FServer->processId()), SIGINT);
+    const bool stopped = FServer->waitForFinished(60000);
+    FLog += FServer->readAll();
+    FServer.reset();
+    return stopped;
 }
 
-QByteArray PostgresServer::log() const
+QByteArray PostgresServer::log()
 {
-    QFile file(FDir.filePath(QStringLiteral("server.log")));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (FServer)
+        FLog += FServer->readAll();
+    return FLog;
 }
 
 bool PostgresServer::runTool(const QString& program, const QStringList& arguments, int timeoutMs)

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // A real PostgreSQL server for the tests: Debian's server binaries run on a cluster made in a
 // temporary folder, listening on 127.0.0.1 on a free port with its socket in that folder, trust
 // authentication for user "tessra". As root the server runs as the "postgres" user (PostgreSQL
-// refuses root). Started by the constructor, stopped and removed by the destructor.
+// refuses root). Started by the constructor, stopped and removed by the destructor. The server
+// is a child of the test and ends with it (parent-death signal), so a test that crashes leaves
+// no server behind.
 // unavailable() says why it could not start; only missing server binaries are a reason to skip.
 class PostgresServer
 {
@@ -26,11 +31,11 @@ public:
     // "postgresql://tessra@127.0.0.1:PORT/postgres"
     QByteArray url() const;
 
-    // pg_ctl stop (fast) and start again on the same port; false with the server's log on failure.
+    // Fast shutdown, and start again on the same port; false on failure (see log()).
     bool stop();
     bool start();
     // The server's log, for a failing test's message.
-    QByteArray log() const;
+    QByteArray log();
     // The folder that holds psql and the other client programs.
     QString binDirectory() const { return FBin; }
 
@@ -39,6 +44,8 @@ private:
     bool runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 
     QTemporaryDir FDir;
+    std::unique_ptr<QProcess> FServer;
+    QByteArray FLog;
     QString FBin;
     quint16 FPort = 0;
     bool FAsPostgres = false;
