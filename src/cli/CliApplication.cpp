@@ -23,6 +23,7 @@
 #include "RunScheduleCommand.h"
 #include "ProgramCommands.h"
 #include "SalesCommands.h"
+#include "SyncCentralCommand.h"
 #include "ScaleReportCommands.h"
 #include "SettingsCommand.h"
 #include "TestNetworkCommand.h"
@@ -85,6 +86,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<DepartmentsCommand>());
     commands.push_back(std::make_unique<SalesCommand>());
     commands.push_back(std::make_unique<SaleReportCommand>());
+    commands.push_back(std::make_unique<SyncCentralCommand>());
     commands.push_back(std::make_unique<OperatorReportCommand>());
     commands.push_back(std::make_unique<SecurityLogCommand>());
     commands.push_back(std::make_unique<RunScheduleCommand>());

@@ -9,9 +9,13 @@
 #include "sales/SaleReader.h"
 #include "sales/SaleTextReport.h"
 #include "sales/SalesSettings.h"
+#include "sales/central/CentralSnapshot.h"
+
+#include "config/TConfig.h"
 
 #include <QDir>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -99,15 +103,36 @@ QList<CommandOption> SalesCommand::options() const
             << CommandOption { QStringLiteral("group-by"), CommandOption::Kind::Value, QStringLiteral("COLUMN"),
                                QStringLiteral("group by the column; give it again for groups within groups") }
             << CommandOption { QStringLiteral("export"), CommandOption::Kind::OutputFile, QStringLiteral("FILE.xlsx|.htm|.xml|.txt"),
-                               QStringLiteral("write the rows to the file instead of standard output") };
+                               QStringLiteral("write the rows to the file instead of standard output") }
+            << CommandOption { QStringLiteral("central"), CommandOption::Kind::Switch, {},
+                               QStringLiteral("the sales of every shop in the central store ([Central]), with a Shop column") }
+            << CommandOption { QStringLiteral("shop"), CommandOption::Kind::Value, QStringLiteral("ID"),
+                               QStringLiteral("with --central: only the sales of this shop") };
     return options;
 }
 
 int SalesCommand::execute(const CommandLine& line, Console& console)
 {
     const SalesSettings settings = SalesSettings::fromProcess();
-    SaleView view = detailViewFor(settings.companyId);
-    if (line.isSet(QStringLiteral("view"))) {
+    const bool central = line.isSet(QStringLiteral("central"));
+    std::optional<CentralSettings> centralSettings;
+    if (central) {
+        centralSettings = CentralSettings::read(GetConfig().file());
+        if (!centralSettings) {
+            console.err << "tessra-cli sales: --central: no central store is set (SYSTEM.CFG [Central] URL and ShopId)\n";
+            return ExitCode::Usage;
+        }
+        const QString viewName = line.value(QStringLiteral("view")).toLower();
+        if (!viewName.isEmpty() && viewName != QLatin1String("standard") && viewName != QLatin1String("central")) {
+            console.err << "tessra-cli sales: --central shows the standard view only\n";
+            return ExitCode::Usage;
+        }
+    } else if (line.isSet(QStringLiteral("shop"))) {
+        console.err << "tessra-cli sales: --shop needs --central\n";
+        return ExitCode::Usage;
+    }
+    SaleView view = central ? SaleView::Central : detailViewFor(settings.companyId);
+    if (!central && line.isSet(QStringLiteral("view"))) {
         const auto named = saleViewNamed(line.value(QStringLiteral("view")).toLatin1());
         if (!named) {
             console.err << "tessra-cli sales: --view \"" << line.value(QStringLiteral("view")) << "\" is none of standard, kestrel, singapore, gst\n";
@@ -153,8 +178,22 @@ int SalesCommand::execute(const CommandLine& line, Console& console)
         }
     }
 
+    // The central store's rows are read into a file of their own, which the view then reads.
+    QString database = settings.databasePath();
+    std::optional<QTemporaryDir> centralFolder;
+    if (central) {
+        database = centralFolder.emplace().filePath(QStringLiteral("central.db"));
+        try {
+            CentralSnapshot::fill(*centralSettings, filter, CodePage::fromText(line.value(QStringLiteral("shop"))), database);
+        } catch (const std::exception& error) {
+            console.err << "tessra-cli sales: the central store: " << QString::fromUtf8(error.what()).section(QLatin1Char('\n'), 0, 0) << '\n';
+            return ExitCode::Failed;
+        }
+        filter = CentralSnapshot::viewFilter(filter);
+    }
+
     try {
-        SaleReader reader(settings.databasePath());
+        SaleReader reader(database);
         const IniFile columns(settings.programFolder + QString::fromLatin1(GridFieldConfig::FileName));
         SaleExport exporter(reader, SaleQuery(view, filter), grouping, GridFieldConfig::load(columns, definition));
         const SaleExport::Result result = format ? exporter.write(output, *format)
@@ -169,7 +208,7 @@ int SalesCommand::execute(const CommandLine& line, Console& console)
         console.summary = QStringLiteral("sales: %1 rows").arg(result.rows);
         return ExitCode::Done;
     } catch (const std::exception& error) {
-        console.err << "tessra-cli sales: " << QDir::toNativeSeparators(settings.databasePath()) << ": " << QString::fromUtf8(error.what()) << '\n';
+        console.err << "tessra-cli sales: " << QDir::toNativeSeparators(database) << ": " << QString::fromUtf8(error.what()) << '\n';
         return ExitCode::Usage;
     }
 }

@@ -141,6 +141,16 @@ SaleViewDefinition gstTotalView()
              true };
 }
 
+SaleViewDefinition centralView()
+{
+    SaleViewDefinition view = standardView();
+    view.view = SaleView::Central;
+    view.name = "central";
+    view.section = "FrmCentralSaleDetailReport";
+    view.columns.insert(1, column("ShopId", "a.ShopId"));
+    return view;
+}
+
 } // namespace
 
 QByteArray SaleViewDefinition::componentName(const SaleColumn& column)
@@ -173,7 +183,7 @@ int SaleViewDefinition::indexOf(QByteArrayView field) const
 
 const SaleViewDefinition& saleView(SaleView view)
 {
-    static const SaleViewDefinition views[] = { standardView(), kestrelView(), singaporeView(), gstTotalView() };
+    static const SaleViewDefinition views[] = { standardView(), kestrelView(), singaporeView(), gstTotalView(), centralView() };
     return views[static_cast<int>(view)];
 }
 

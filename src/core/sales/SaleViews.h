@@ -7,8 +7,9 @@
 #include <optional>
 
 // The four sale detail views: which table each reads, its columns, how each shows its values and
-// which it sums. The windows, the CLI and the exports all take their columns from here.
-enum class SaleView { Standard, Kestrel, Singapore, GstTotal };
+// which it sums. The windows, the CLI and the exports all take their columns from here. Central
+// is the standard detail view of a chain's central store, with the shop of each sale.
+enum class SaleView { Standard, Kestrel, Singapore, GstTotal, Central };
 
 enum class CellFormat {
     General, // as stored: integers, reals in their shortest form, texts

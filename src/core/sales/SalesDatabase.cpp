@@ -367,6 +367,11 @@ SalesDatabase::SalesDatabase(const QString& path) : d(std::make_unique<Private>(
 
 SalesDatabase::~SalesDatabase() = default;
 
+SQLite::Database& SalesDatabase::connection()
+{
+    return d->db;
+}
+
 const QString& SalesDatabase::path() const
 {
     return d->path;

@@ -13,6 +13,9 @@
 #include <optional>
 
 class DepartmentTable;
+namespace SQLite {
+class Database;
+}
 
 // One scale's records as an upload read them, in the order read, each with the place it sat at
 // on the scale (its index on a no-limit scale, page × 2 + slot on a scale read by page).
@@ -113,6 +116,10 @@ public:
     QList<ShopServerSale> shopServerPending();
     // The server acknowledged the sale of this row (and so every earlier one).
     void shopServerAcknowledged(qint64 id);
+
+    // The connection itself, for the parts that keep tables of their own in the file (the
+    // central store's outbox).
+    SQLite::Database& connection();
 
     // The journal row of a scale: records and digest; nothing when there is none.
     std::optional<std::pair<qsizetype, QByteArray>> journal(const QByteArray& scaleId);

@@ -2,7 +2,13 @@
 
 #include "AccountTransfer.h"
 
+#include "SalesWriter.h"
+#include "central/CentralSync.h"
+
+#include "app/LangFormat.h"
+#include "config/IniFile.h"
 #include "config/LanguageTable.h"
+#include "config/SystemSettings.h"
 #include "workflow/WorkflowContext.h"
 
 UploadAccountWorkflow::UploadAccountWorkflow(ScaleListSnapshot list, SalesWriter& writer)
@@ -54,5 +60,21 @@ void UploadAccountWorkflow::AfterRun(WorkflowContext& context, const RunSummary&
         context.status.AddLine(GetLangText("sSalesStoreError") + QStringLiteral(": ") + error);
         closingFailed();
     }
+    syncCentral(context);
     ScaleWorkflow::AfterRun(context, summary);
+}
+
+void UploadAccountWorkflow::syncCentral(WorkflowContext& context)
+{
+    const IniFile* file = context.settings.system ? context.settings.system->SettingsFile.get() : nullptr;
+    const std::optional<CentralSettings> central = file ? CentralSettings::read(*file) : std::nullopt;
+    if (!central)
+        return;
+    CentralSync sync(*central, FWriter);
+    sync.setStop([&context] { return context.stopRequested(); }, GetLangText("sStoppedByUser"));
+    const CentralSyncResult result = sync.run();
+    if (result.reached)
+        context.status.AddLine(LangFormat("sCentralSent", { QString::number(result.sent) }));
+    else
+        context.status.AddLine(LangFormat("sCentralWaiting", { result.error, QString::number(result.waiting) }));
 }

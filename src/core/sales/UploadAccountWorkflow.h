@@ -15,6 +15,10 @@ class SalesWriter;
 // The run's account files start empty and also receive the sales that an earlier run stored but
 // never put into finished files. The run closes with "sLastUploadAccount", the date and time and
 // two lines of "*", and is saved to the day's log.
+//
+// With a central store in SYSTEM.CFG [Central] the run then sends it the sales it has not
+// confirmed, and says how many went or, when the store cannot be reached, how many wait. The
+// run's result never depends on the central store: the scales are cleared by then.
 class UploadAccountWorkflow : public ScaleWorkflow
 {
 public:
@@ -33,6 +37,8 @@ protected:
     void AfterRun(WorkflowContext& context, const RunSummary& summary) override;
 
 private:
+    void syncCentral(WorkflowContext& context);
+
     std::optional<SalesSettings> FGivenSettings;
     SalesWriter& FWriter;
     // What the scales of the run share; made anew by each run.

@@ -91,6 +91,7 @@ void FerrumActions::create(QMainWindow* w)
     SaleReport = command(w, "Salereport1", QStringLiteral("Sale report"));
     OperatorReport = command(w, "Operatorreport1", QStringLiteral("Operator report"));
     SaleDetail = command(w, "NSaleDetail", QStringLiteral("Sales detail inquiry"));
+    CentralSaleDetail = command(w, "NCentralSaleDetail", QStringLiteral("Sales detail inquiry (central store)"));
     UploadSecurityLog = command(w, "UploadSecurityLog", QStringLiteral("Upload &security log"));
     ViewLog = command(w, "ViewLog1", QStringLiteral("&View log..."));
     NetworkMenu->addAction(UpdateProgram);
@@ -103,7 +104,7 @@ void FerrumActions::create(QMainWindow* w)
     NetworkMenu->addSeparator();
     NetworkMenu->addActions({ UploadAccount, UpdatePluAndUploadAccount, UploadParameter });
     NetworkMenu->addSeparator();
-    NetworkMenu->addActions({ SaleReport, OperatorReport, SaleDetail, UploadSecurityLog });
+    NetworkMenu->addActions({ SaleReport, OperatorReport, SaleDetail, CentralSaleDetail, UploadSecurityLog });
     NetworkMenu->addSeparator();
     NetworkMenu->addAction(ViewLog);
 

@@ -48,6 +48,7 @@ struct FerrumActions {
     QAction* SaleReport = nullptr;
     QAction* OperatorReport = nullptr;
     QAction* SaleDetail = nullptr;
+    QAction* CentralSaleDetail = nullptr; // shown when SYSTEM.CFG [Central] names a central store
     QAction* UploadSecurityLog = nullptr;
     QAction* ViewLog = nullptr;
     // Programs

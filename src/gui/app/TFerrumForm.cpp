@@ -70,6 +70,7 @@
 #include "sales/SaleViews.h"
 #include "sales/SaleReportPanel.h"
 #include "sales/TFrmSaleDetailReport.h"
+#include "sales/central/CentralSettings.h"
 #include "sales/TFrmWeightCalibrationRemindSet.h"
 
 #include <QAction>
@@ -289,6 +290,8 @@ void TFerrumForm::connectCommands()
     connect(a.NIManager, &QAction::triggered, this, &TFerrumForm::startNIManager);
     connect(a.About, &QAction::triggered, this, &TFerrumForm::about);
     connect(a.SaleDetail, &QAction::triggered, this, &TFerrumForm::openSaleDetail);
+    a.CentralSaleDetail->setVisible(CentralSettings::read(GetConfig().file()).has_value());
+    connect(a.CentralSaleDetail, &QAction::triggered, this, [this] { TFrmSaleDetailReport::open(SaleView::Central, FProgramFolder, this); });
     connect(a.SaleReport, &QAction::triggered, this, &TFerrumForm::saleReport);
     connect(a.ViewLfzkCode, &QAction::triggered, this, [this] { LfzkPrint::viewCode(this, baseCaption()); });
     connect(a.PrintLfzk, &QAction::triggered, this, [this] { LfzkPrint::printWithDialog(this, FActions.PrintLfzk); });

@@ -10,10 +10,12 @@
 #include "config/CodePage.h"
 #include "config/IniFile.h"
 #include "config/LanguageTable.h"
+#include "config/TConfig.h"
 #include "sales/GridFieldConfig.h"
 #include "sales/SaleExport.h"
 #include "sales/SaleGridModel.h"
 #include "sales/SaleReader.h"
+#include "sales/central/CentralSnapshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -44,13 +47,38 @@ QString columnFile(const QString& programFolder)
     return QDir(programFolder).filePath(QString::fromLatin1(GridFieldConfig::FileName));
 }
 
+std::optional<CentralSettings> centralFor(SaleView view)
+{
+    if (view != SaleView::Central)
+        return std::nullopt;
+    auto settings = CentralSettings::read(GetConfig().file());
+    if (!settings)
+        throw std::runtime_error(GetLangText("sCentralNotSet").toStdString());
+    return settings;
+}
+
+// The central view's rows live in a file of the window's own, made anew for each window.
+std::unique_ptr<QTemporaryDir> centralFolderFor(const std::optional<CentralSettings>& central)
+{
+    if (!central)
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
+        throw std::runtime_error(folder->errorString().toStdString());
+    CentralSnapshot::prepare(folder->filePath(QStringLiteral("central.db")));
+    return folder;
+}
+
 } // namespace
 
 TFrmSaleDetailReport::TFrmSaleDetailReport(SaleView view, const QString& programFolder, QWidget* parent)
     : QDialog(parent)
     , FView(saleView(view))
     , FProgramFolder(programFolder)
-    , FReader(std::make_shared<SaleReader>(databasePath(programFolder)))
+    , FCentral(centralFor(view))
+    , FCentralFolder(centralFolderFor(FCentral))
+    , FDatabase(FCentralFolder ? FCentralFolder->filePath(QStringLiteral("central.db")) : databasePath(programFolder))
+    , FReader(std::make_shared<SaleReader>(FDatabase))
     , FModel(std::make_unique<SaleGridModel>(FReader))
 {
     setObjectName(QString::fromLatin1(FView.section));
@@ -74,6 +102,11 @@ TFrmSaleDetailReport::TFrmSaleDetailReport(SaleView view, const QString& program
         FScale = DialogParts::named<QLineEdit>(this, "edtScaleNo");
         panel->addWidget(DialogParts::named<QLabel>(this, "ScaleNoLBL", QStringLiteral("Scale IP:")), 0, 4);
         panel->addWidget(FScale, 0, 5);
+    }
+    if (FCentral) {
+        FShop = DialogParts::named<QLineEdit>(this, "edtShop");
+        panel->addWidget(DialogParts::named<QLabel>(this, "ShopLBL", QStringLiteral("Shop:")), 1, 4);
+        panel->addWidget(FShop, 1, 5);
     }
     if (detail && !kestrel) {
         FLfcode1 = DialogParts::named<QLineEdit>(this, "LFCode1Ed");
@@ -130,6 +163,10 @@ TFrmSaleDetailReport::TFrmSaleDetailReport(SaleView view, const QString& program
     FVisible = GridFieldConfig::load(columns, FView);
     ApplyLanguage(this);
     setPeriod(QDateTime(QDate::currentDate(), QTime(0, 0, 0)), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    // The central view shows its columns, empty, also when the store cannot be read; after a
+    // failed query any view keeps the rows of its last one.
+    if (FCentral)
+        FModel->setQuery(SaleQuery(FView.view, SaleFilter::today(QDate::currentDate())));
     query();
     resize(1100, 640);
 }
@@ -142,8 +179,8 @@ void TFrmSaleDetailReport::open(SaleView view, const QString& programFolder, QWi
     try {
         window = std::make_unique<TFrmSaleDetailReport>(view, programFolder, parent);
     } catch (const std::exception& error) {
-        UserDialogs::message(parent, UserDialogs::Kind::Error, saleView(view).windowCaption(),
-                             QDir::toNativeSeparators(databasePath(programFolder)) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        const QString where = view == SaleView::Central ? QString() : QDir::toNativeSeparators(databasePath(programFolder)) + QStringLiteral(": ");
+        UserDialogs::message(parent, UserDialogs::Kind::Error, saleView(view).windowCaption(), where + QString::fromUtf8(error.what()));
         return;
     }
     window->exec();
@@ -169,6 +206,11 @@ void TFrmSaleDetailReport::query()
     }
     if (FWeighing)
         filter.weighing = static_cast<SaleFilter::Weighing>(FWeighing->currentIndex());
+    if (FCentral) {
+        if (!fetchCentral(filter))
+            return;
+        filter = CentralSnapshot::viewFilter(filter);
+    }
     const QList<int> grouping = FModel->grouping();
     try {
         FModel->setQuery(SaleQuery(FView.view, filter));
@@ -177,6 +219,31 @@ void TFrmSaleDetailReport::query()
         UserDialogs::message(this, UserDialogs::Kind::Error, windowTitle(), QString::fromUtf8(error.what()));
     }
     applyColumns();
+}
+
+bool TFrmSaleDetailReport::fetchCentral(const SaleFilter& filter)
+{
+    const QByteArray shop = CodePage::fromText(FShop->text().trimmed());
+    QString error;
+    QThread* worker = QThread::create([&] {
+        try {
+            CentralSnapshot::fill(*FCentral, filter, shop, FDatabase);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0);
+        }
+    });
+    setEnabled(false);
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    setEnabled(true);
+    if (error.isEmpty())
+        return true;
+    UserDialogs::message(this, UserDialogs::Kind::Error, windowTitle(), error);
+    return false;
 }
 
 void TFrmSaleDetailReport::applyColumns()
@@ -225,7 +292,7 @@ bool TFrmSaleDetailReport::exportTo(const QString& path)
     const SaleQuery query = FModel->query();
     const QList<int> grouping = FModel->grouping();
     const QList<bool> visible = FVisible;
-    const QString database = databasePath(FProgramFolder);
+    const QString database = FDatabase;
     SaleExport::Result result;
     QThread* worker = QThread::create([&, query, grouping, visible, database] {
         try {
