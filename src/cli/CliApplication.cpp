@@ -62,6 +62,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildUpdatePluCommand>());
     commands.push_back(std::make_unique<BuildUpdatePriceCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
+    commands.push_back(std::make_unique<BuildLogoCommand>());
     commands.push_back(std::make_unique<TestNetworkCommand>());
     commands.push_back(std::make_unique<BuildFontsCommand>());
     commands.push_back(std::make_unique<BuildLfzkCommand>());

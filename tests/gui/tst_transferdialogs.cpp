@@ -98,30 +98,30 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<bool>("tool");
         QTest::addColumn<QStringList>("shown");
-        // single font, double font, input method, factory, other font, logo
+        // single font, double font, input method, factory, other font, logo (sent only where the option shows)
         QTest::addColumn<QList<bool>>("forRun");
 
         const QStringList always { "cbPlu", "cbLabelD0", "cbLabelD1", "cbFunctionSet", "cbClearAccount", "cbUserWeightUnit" };
         QTest::newRow("english") << QByteArray("ENGLISH") << QByteArray("CHINA") << QByteArray("LS") << false
-                                 << always + QStringList { "cbSingleFont" } << QList<bool> { true, false, false, false, true, true };
+                                 << always + QStringList { "cbSingleFont" } << QList<bool> { true, false, false, false, true, false };
         QTest::newRow("chinese with the factory tool")
             << QByteArray("CHINESE") << QByteArray("CHINA") << QByteArray("LS") << true
             << always + QStringList { "cbSingleFont", "cbDoubleFont", "cbInputMethod", "cbFactory", "btnFactory" }
-            << QList<bool> { true, true, true, true, true, true };
+            << QList<bool> { true, true, true, true, true, false };
         QTest::newRow("chinese LB scale") << QByteArray("CHINESE") << QByteArray("CHINA") << QByteArray("LB") << false
                                           << always + QStringList { "cbSingleFont", "cbDoubleFont", "cbInputMethod" }
-                                          << QList<bool> { true, true, true, false, true, true };
+                                          << QList<bool> { true, true, true, false, true, false };
         QTest::newRow("chinese LP scale keeps the input method") << QByteArray("CHINESE") << QByteArray("CHINA") << QByteArray("LP") << false
                                                                   << always + QStringList { "cbSingleFont", "cbDoubleFont" }
-                                                                  << QList<bool> { true, true, true, false, true, true };
+                                                                  << QList<bool> { true, true, true, false, true, false };
         QTest::newRow("taiwan LB scale has no input method") << QByteArray("CHINESE") << QByteArray("TAIWAN") << QByteArray("LB") << false
                                                               << always + QStringList { "cbSingleFont", "cbDoubleFont" }
-                                                              << QList<bool> { true, true, false, false, true, true };
+                                                              << QList<bool> { true, true, false, false, true, false };
         QTest::newRow("taiwan LS scale") << QByteArray("CHINESE") << QByteArray("TAIWAN") << QByteArray("LS") << false
                                          << always + QStringList { "cbSingleFont", "cbDoubleFont", "cbInputMethod" }
-                                         << QList<bool> { true, true, true, false, true, true };
+                                         << QList<bool> { true, true, true, false, true, false };
         QTest::newRow("indonesia keeps the hidden single font") << QByteArray("INDONESIA") << QByteArray("CHINA") << QByteArray("LS") << false
-                                                                 << always << QList<bool> { true, false, false, false, true, true };
+                                                                 << always << QList<bool> { true, false, false, false, true, false };
         QTest::newRow("russian logo") << QByteArray("RUSSIAN") << QByteArray("CHINA") << QByteArray("LB") << true
                                       << always + QStringList { "cbSingleFont", "cbFactory", "btnFactory", "cbLogo" }
                                       << QList<bool> { true, false, false, true, true, true };
