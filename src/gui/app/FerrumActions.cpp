@@ -136,5 +136,5 @@ void FerrumActions::create(QMainWindow* w)
 
 QList<QAction*> FerrumActions::unavailable() const
 {
-    return { Preferences, UpdatePluAndUploadAccount };
+    return { UpdatePluAndUploadAccount };
 }

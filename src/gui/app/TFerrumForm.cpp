@@ -27,6 +27,7 @@
 #include "status/TStatusForm.h"
 #include "transfer/BroadcastDataDialog.h"
 #include "transfer/DownloadDataDialog.h"
+#include "app/TPreferDlg.h"
 
 #include "app/DownloadOptionRules.h"
 #include "app/ExternalProgram.h"
@@ -234,6 +235,7 @@ void TFerrumForm::createWidgets()
     FProgressForm = new TProgressForm(FRuns->progress(), this);
     FTestDlg = new TTestDlg(this);
     FDownloadDlg = new DownloadDataDialog(FSettings, FProgramFolder, this);
+    FPreferDlg = new TPreferDlg(FSettings, FProgramFolder, this);
     FBroadcastDlg = new BroadcastDataDialog(this);
     FImportDlg = new TFrmImportPluSet(FSettings, FProgramFolder, this);
     FSetFunForm = new TSetFunForm(this);
@@ -259,6 +261,9 @@ void TFerrumForm::connectCommands()
         units.load();
         units.exec();
     });
+    connect(a.Preferences, &QAction::triggered, this, [this] { openPreferences(TPreferDlg::General); });
+    connect(FPreferDlg, &TPreferDlg::applied, this, &TFerrumForm::preferencesApplied);
+    connect(FDownloadDlg, &DownloadDataDialog::fontPageRequested, this, [this] { openPreferences(TPreferDlg::ScaleFonts); });
     connect(a.Exit, &QAction::triggered, this, &TFerrumForm::close);
     connect(a.CommSet, &QAction::triggered, FCommDlg, &TCommDlg::execute);
     connect(a.DetectPort, &QAction::triggered, FDetectPortDlg, &QDialog::exec);
@@ -422,6 +427,33 @@ void TFerrumForm::downloadFunctionSet()
 {
     if (!FRuns->startStatusRun(std::make_shared<FunctionSetDownloadWorkflow>(FDocument->snapshot())))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::openPreferences(int tab)
+{
+    if (FPreferDlg->isVisible()) {
+        FPreferDlg->raise();
+        FPreferDlg->activateWindow();
+        return;
+    }
+    const SystemSettings& settings = systemSettings();
+    FPreferDlg->load(settings.LanguageCode, settings.Area, GetConfig().isShowTraceCode);
+    FPreferDlg->showTab(static_cast<TPreferDlg::Tab>(tab));
+    FPreferDlg->open();
+}
+
+void TFerrumForm::preferencesApplied(const Preferences& values, bool fullCodeChanged)
+{
+    SystemSettings& settings = systemSettings();
+    settings.DecimalPosition = values.decimalPosition;
+    settings.ParallelSessions = values.parallelSessions;
+    settings.FullCode = values.fullCode;
+    FSchedule->setScheduler(Scheduler(values.schedule, systemClock()));
+    FWorkDirectory = WorkDirectory::resolve(FSettings.get(), FProgramFolder);
+    FFileList->setDirectory(FWorkDirectory);
+    FMachines.setPerScaleFiles(values.filterPluByIp);
+    if (fullCodeChanged && settings.LanguageCode == "CHINESE")
+        UserDialogs::message(this, UserDialogs::Kind::Information, QStringLiteral("TESSRA"), GetLangText("sFullCodeChanged"));
 }
 
 void TFerrumForm::downloadData()

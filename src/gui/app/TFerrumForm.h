@@ -20,6 +20,8 @@
 
 class BroadcastDataDialog;
 class DownloadDataDialog;
+class TPreferDlg;
+struct Preferences;
 class FerrumTray;
 class IniFile;
 class OnlineIndicator;
@@ -95,6 +97,9 @@ public:
     TALinestatusfrm* lineStatusView() const { return FLineStatus; }
     TTestDlg* cycleTestDialog() const { return FTestDlg; }
     DownloadDataDialog* downloadDialog() const { return FDownloadDlg; }
+    TPreferDlg* preferencesDialog() const { return FPreferDlg; }
+    // "Preferences": opened at tab, or brought to the front when it is already shown.
+    void openPreferences(int tab);
     BroadcastDataDialog* broadcastDialog() const { return FBroadcastDlg; }
     TFrmImportPluSet* importDialog() const { return FImportDlg; }
     TSetFunForm* setFunctionForm() const { return FSetFunForm; }
@@ -158,6 +163,9 @@ public:
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();
+    // The preferences were stored: the schedule, the work folder, the per-scale files and the
+    // settings record follow them.
+    void preferencesApplied(const Preferences& values, bool fullCodeChanged);
     // What the schedule timer runs and asks the window.
     ScheduleTimer::Host scheduleHost();
     // The transfers of a machine's due tasks, for its scale alone.
@@ -244,6 +252,7 @@ private:
     TProgressForm* FProgressForm = nullptr;
     TTestDlg* FTestDlg = nullptr;
     DownloadDataDialog* FDownloadDlg = nullptr;
+    TPreferDlg* FPreferDlg = nullptr;
     BroadcastDataDialog* FBroadcastDlg = nullptr;
     TFrmImportPluSet* FImportDlg = nullptr;
     TSetFunForm* FSetFunForm = nullptr;

@@ -54,6 +54,10 @@ DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QStrin
     factory->addWidget(FFactoryTool);
     options->addLayout(factory);
 
+    FScaleFonts = DialogParts::named<QPushButton>(this, "btnScaleFont", QStringLiteral("Scale fonts..."));
+    connect(FScaleFonts, &QPushButton::clicked, this, &DownloadDataDialog::fontPageRequested);
+    options->addWidget(FScaleFonts);
+
     auto* buttons = DialogParts::okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);

@@ -36,6 +36,10 @@ public:
     QString logoPicture() const { return FLogoPicture; }
     void setLogoPicture(const QString& picture);
 
+signals:
+    // The scale-font button: the preferences on their scale-font tab.
+    void fontPageRequested();
+
 private:
     void startFactoryTool();
     // "Logo..." switched on asks for the picture; without one the option goes off again.
@@ -59,5 +63,6 @@ private:
     QCheckBox* FOtherFont;
     QCheckBox* FLogo;
     QPushButton* FFactoryTool;
+    QPushButton* FScaleFonts;
     QString FLogoPicture;
 };
