@@ -69,6 +69,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<LfzkCodeCommand>());
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<BuildHotkeyCommand>());
+    commands.push_back(std::make_unique<HotkeyLayoutCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<TraceCodesCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());
