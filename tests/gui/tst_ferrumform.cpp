@@ -2,6 +2,7 @@
 
 #include "app/FerrumTray.h"
 #include "app/TFerrumForm.h"
+#include "hotkeys/TFrmHotKeySet.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
 #include "diagnostics/TALinestatusfrm.h"
@@ -496,6 +497,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FHome.file("started.txt")), 5000);
         QCOMPARE(FHome.read("started.txt"), FHome.file("plumgr.sh").toUtf8() + "\nD\n1\n");
         QVERIFY(UserDialogs::takeShown().isEmpty());
+    }
+
+    // The hotkey cell opens the hotkey editor, once a new key file is named in an empty cell too;
+    // opening it again brings the same window to the front.
+    void theHotkeyCellOpensTheEditor()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleListGrid* grid = form->grid();
+        grid->setFocus();
+        grid->setPosition({ 1, ColHotkeyFile });
+        UserDialogs::queueAnswer(QStringLiteral("keys"));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(form->scaleList().cell(1, ColHotkeyFile), QByteArray("keys.KEY"));
+        TFrmHotKeySet* editor = form->hotkeyEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(editor->keyFile(), work("keys.KEY"));
+        grid->activateWindow();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(form->hotkeyEditor(), editor);
+        QCOMPARE(form->findChildren<TFrmHotKeySet*>().size(), 1);
+        editor->close();
+        QFile::remove(work("keys.KEY"));
+        UserDialogs::takeShown();
     }
 
     void aMissingProgramIsTold()

@@ -12,7 +12,8 @@ void KeySelection::click(int key)
 void KeySelection::ctrlClick(int key)
 {
     FSelected.flip(static_cast<size_t>(key));
-    FAnchor = key;
+    if (FSelected.test(static_cast<size_t>(key)))
+        FAnchor = key;
 }
 
 void KeySelection::shiftClick(int key)

@@ -23,7 +23,8 @@ public:
     bool isSelected(int key) const { return key >= 0 && key < Keys && FSelected.test(static_cast<size_t>(key)); }
     QList<int> selected() const;
     int count() const { return static_cast<int>(FSelected.count()); }
-    // The key the last click, Ctrl+click or drag start named; -1 before any.
+    // The key a Shift+click ranges from: the last one a click, a Ctrl+click that selected it or a
+    // drag start named; -1 before any.
     int anchor() const { return FAnchor; }
 
 private:

@@ -28,6 +28,7 @@
 #include "transfer/BroadcastDataDialog.h"
 #include "transfer/DownloadDataDialog.h"
 #include "app/TPreferDlg.h"
+#include "hotkeys/TFrmHotKeySet.h"
 
 #include "app/DownloadOptionRules.h"
 #include "app/ExternalProgram.h"
@@ -864,9 +865,21 @@ void TFerrumForm::startNIManager()
     startProgram(kNIManager, {});
 }
 
-void TFerrumForm::showNotAvailable()
+void TFerrumForm::openHotkeyEditor(int row, const QString& keyFile)
 {
-    UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText("sNotAvailable"));
+    if (FHotkeyEditor && FHotkeyEditor->isVisible()) {
+        FHotkeyEditor->showNormal();
+        FHotkeyEditor->raise();
+        FHotkeyEditor->activateWindow();
+        return;
+    }
+    if (!FHotkeyEditor)
+        FHotkeyEditor = new TFrmHotKeySet(ImageSettings::fromProcess(), systemSettings().DecimalPosition, this);
+    const QByteArray plu = FModel.cell(row, ColPluFile).trimmed();
+    const QString pluFile = plu.isEmpty() ? QString() : QDir(FWorkDirectory).filePath(CodePage::toText(plu));
+    if (!FHotkeyEditor->load(pluFile, keyFile))
+        return;
+    FHotkeyEditor->showMaximized();
 }
 
 void TFerrumForm::startCellEditor(int row, int column)
@@ -878,7 +891,7 @@ void TFerrumForm::startCellEditor(int row, int column)
         return;
     }
     if (start.editor == FileCellRules::Editor::HotkeyEditor) {
-        showNotAvailable();
+        openHotkeyEditor(row, start.filePath);
         return;
     }
     if (start.editor == FileCellRules::Editor::None)
@@ -906,6 +919,8 @@ void TFerrumForm::askFileName(int row, int column)
     }
     FFileList->refresh();
     FFileList->selectFile(CodePage::toText(FModel.cell(row, column)));
+    if (column == ColHotkeyFile)
+        startCellEditor(row, column);
 }
 
 void TFerrumForm::takeFileFromList(const QString& name)

@@ -21,6 +21,7 @@
 class BroadcastDataDialog;
 class DownloadDataDialog;
 class TPreferDlg;
+class TFrmHotKeySet;
 struct Preferences;
 class FerrumTray;
 class IniFile;
@@ -98,6 +99,8 @@ public:
     TTestDlg* cycleTestDialog() const { return FTestDlg; }
     DownloadDataDialog* downloadDialog() const { return FDownloadDlg; }
     TPreferDlg* preferencesDialog() const { return FPreferDlg; }
+    // The hotkey editor, once it was opened.
+    TFrmHotKeySet* hotkeyEditor() const { return FHotkeyEditor; }
     // "Preferences": opened at tab, or brought to the front when it is already shown.
     void openPreferences(int tab);
     BroadcastDataDialog* broadcastDialog() const { return FBroadcastDlg; }
@@ -213,7 +216,9 @@ private:
     void restoreFromTray();
     void exitNow();
     void about();
-    void showNotAvailable();
+    // The hotkey editor for a row: its PLU file and the key file path; one editor window at a
+    // time, brought to the front when it is open already.
+    void openHotkeyEditor(int row, const QString& keyFile);
     // "Sales detail inquiry" and "Sale report": the view or the report the customer setting asks for.
     void openSaleDetail();
     void saleReport();
@@ -253,6 +258,7 @@ private:
     TTestDlg* FTestDlg = nullptr;
     DownloadDataDialog* FDownloadDlg = nullptr;
     TPreferDlg* FPreferDlg = nullptr;
+    TFrmHotKeySet* FHotkeyEditor = nullptr;
     BroadcastDataDialog* FBroadcastDlg = nullptr;
     TFrmImportPluSet* FImportDlg = nullptr;
     TSetFunForm* FSetFunForm = nullptr;

@@ -195,6 +195,8 @@ private slots:
         QTest::newRow("ctrl toggles") << QList<QList<int>> { { 0, 5 }, { 1, 9 }, { 1, 20 }, { 1, 5 } } << QList<int> { 9, 20 };
         QTest::newRow("shift takes the range in key order") << QList<QList<int>> { { 0, 12 }, { 2, 16 } } << QList<int> { 12, 13, 14, 15, 16 };
         QTest::newRow("shift backwards from the last ctrl key") << QList<QList<int>> { { 0, 1 }, { 1, 4 }, { 2, 2 } } << QList<int> { 2, 3, 4 };
+        QTest::newRow("shift from the last key selected, not one unselected")
+            << QList<QList<int>> { { 0, 3 }, { 1, 6 }, { 1, 3 }, { 2, 8 } } << QList<int> { 6, 7, 8 };
         // From row 0 column 12 to row 1 column 1: columns 1..12 of both rows.
         QList<int> rectangle;
         for (int row = 0; row < 2; ++row)
