@@ -3,6 +3,7 @@
 #include "app/FerrumTray.h"
 #include "app/TFerrumForm.h"
 #include "hotkeys/TFrmHotKeySet.h"
+#include "app/TPreferDlg.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
 #include "diagnostics/TALinestatusfrm.h"
@@ -31,6 +32,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -523,6 +526,28 @@ private slots:
         editor->close();
         QFile::remove(work("keys.KEY"));
         UserDialogs::takeShown();
+    }
+
+    // File -> Preferences... opens the dialog; OK stores the schedule and the tray hint shows
+    // the new due time at once.
+    void preferencesRecomputeTheSchedule()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        QVERIFY(form->actions().Preferences->isEnabled());
+        form->actions().Preferences->trigger();
+        TPreferDlg* preferences = form->preferencesDialog();
+        QTRY_VERIFY(preferences->isVisible());
+        auto* job = preferences->findChild<QWidget*>(QStringLiteral("gbJob0"));
+        job->findChildren<QCheckBox*>().first()->setChecked(true);
+        job->findChild<QSpinBox*>(QStringLiteral("seHour"))->setValue(23);
+        job->findChild<QSpinBox*>(QStringLiteral("seMinute"))->setValue(59);
+        preferences->accept();
+        QVERIFY(!preferences->isVisible());
+        QVERIFY(IniFile(FHome.file("SYSTEM.CFG")).readBool("Schedule", "UseDailyDownloadPLU", false));
+        QVERIFY2(form->tray()->hint().startsWith(GetLangText("sNextDownloadPLU")), qPrintable(form->tray()->hint()));
+        QVERIFY2(form->tray()->hint().endsWith(QStringLiteral("23:59:00")), qPrintable(form->tray()->hint()));
+        IniFile(FHome.file("SYSTEM.CFG")).writeBool("Schedule", "UseDailyDownloadPLU", false);
     }
 
     void aMissingProgramIsTold()

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ScaleListLayout;
@@ -160,6 +161,33 @@ private slots:
         QCOMPARE(runFlags(dialog.choice()), forRun);
         // The file keeps every option the operator could not see as it was.
         QCOMPARE(home.read("SYSTEM.CFG"), everything);
+    }
+
+    // "Logo..." switched on asks for the picture and remembers it; without a picture it goes
+    // off again. The scale-font button asks for the preferences' font page.
+    void theLogoAsksForItsPicture()
+    {
+        TempHome home;
+        home.write("SYSTEM.CFG", "");
+        auto settings = std::make_shared<IniFile>(home.file("SYSTEM.CFG"));
+        DownloadDataDialog dialog(settings, home.path());
+        dialog.load(DownloadOptionRules::of("RUSSIAN", "CHINA", "LS", false));
+        dialog.show();
+        auto* logo = dialog.findChild<QCheckBox*>("cbLogo");
+        logo->click();
+        QVERIFY(!logo->isChecked());
+        UserDialogs::queueAnswer(home.file("logo.bmp"));
+        logo->click();
+        QVERIFY(logo->isChecked());
+        UserDialogs::takeShown();
+        dialog.accept();
+        QVERIFY(dialog.choice().logo);
+        QCOMPARE(dialog.choice().logoPicture, home.file("logo.bmp"));
+        QCOMPARE(DownloadChoice::load(IniFile(home.file("SYSTEM.CFG"))).logoPicture, home.file("logo.bmp"));
+
+        QSignalSpy fonts(&dialog, &DownloadDataDialog::fontPageRequested);
+        dialog.findChild<QPushButton*>("btnScaleFont")->click();
+        QCOMPARE(fonts.count(), 1);
     }
 
     void theFactoryOptionIsOnWhenTheToolIsInstalledAndStartsIt()

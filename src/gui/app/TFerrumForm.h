@@ -103,6 +103,9 @@ public:
     TFrmHotKeySet* hotkeyEditor() const { return FHotkeyEditor; }
     // "Preferences": opened at tab, or brought to the front when it is already shown.
     void openPreferences(int tab);
+    // The hotkey editor for a row: its PLU file and the key file path; one editor window at a
+    // time, brought to the front when it is open already.
+    void openHotkeyEditor(int row, const QString& keyFile);
     BroadcastDataDialog* broadcastDialog() const { return FBroadcastDlg; }
     TFrmImportPluSet* importDialog() const { return FImportDlg; }
     TSetFunForm* setFunctionForm() const { return FSetFunForm; }
@@ -216,9 +219,6 @@ private:
     void restoreFromTray();
     void exitNow();
     void about();
-    // The hotkey editor for a row: its PLU file and the key file path; one editor window at a
-    // time, brought to the front when it is open already.
-    void openHotkeyEditor(int row, const QString& keyFile);
     // "Sales detail inquiry" and "Sale report": the view or the report the customer setting asks for.
     void openSaleDetail();
     void saleReport();

@@ -200,7 +200,7 @@ QWidget* TPreferDlg::scheduleTab()
     const int lowest[] = { 1, 0, 0, 15 };
     auto* layout = new QGridLayout(page);
     for (int kind = 0; kind < TimedJobCount; ++kind) {
-        auto* group = new QGroupBox(QString::fromLatin1(titles[kind]).replace(QLatin1String("&&"), QLatin1String("&")), page);
+        auto* group = new QGroupBox(QString::fromLatin1(titles[kind]), page);
         group->setObjectName(QStringLiteral("gbJob%1").arg(kind));
         JobControls& job = FJobs[static_cast<size_t>(kind)];
         job.enabled = new QCheckBox(QStringLiteral("Daily start at"), group);

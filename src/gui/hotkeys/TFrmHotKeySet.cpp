@@ -138,6 +138,8 @@ TFrmHotKeySet::TFrmHotKeySet(ImageSettings settings, int decimals, QWidget* pare
     body->addWidget(FScroll, 1);
     body->addWidget(buildProperties());
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    body->setSpacing(6);
     layout->addLayout(buttons);
     layout->addLayout(body, 1);
     buildMenu();
@@ -148,7 +150,7 @@ QWidget* TFrmHotKeySet::buildProperties()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlProperties"));
-    panel->setFixedWidth(260);
+    panel->setFixedWidth(160);
     auto* layout = new QVBoxLayout(panel);
     const char* const titles[] = { "First page", "Second page" };
     for (int page = 0; page < 2; ++page) {
@@ -171,10 +173,12 @@ QWidget* TFrmHotKeySet::buildProperties()
         connect(background, &QPushButton::clicked, this, [this, page] { chooseBackground(page); });
         connect(font, &QPushButton::clicked, this, [this, page] { chooseFont(page); });
         auto* form = new QFormLayout(group);
+        form->setRowWrapPolicy(QFormLayout::WrapAllRows);
         form->addRow(QStringLiteral("PLU name"), c.name);
         form->addRow(QStringLiteral("Price"), c.price);
         form->addRow(QStringLiteral("PLU No."), c.number);
-        form->addRow(background, font);
+        form->addRow(background);
+        form->addRow(font);
         layout->addWidget(group);
         if (page == 0) {
             FUseSecond = DialogParts::named<QCheckBox>(panel, "cbUseSecond", QStringLiteral("Use the second page"));

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -134,8 +133,8 @@ void DownloadDataDialog::logoClicked(bool on)
 {
     if (!on)
         return;
-    const QString picture = QFileDialog::getOpenFileName(this, GetLangText("sChooseLogoPicture"), FLogoPicture,
-                                                         QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"));
+    const QString picture = UserDialogs::openFileName(this, GetLangText("sChooseLogoPicture"), FLogoPicture,
+                                                      QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"));
     if (picture.isEmpty()) {
         FLogo->setChecked(false);
         return;
