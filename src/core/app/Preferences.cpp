@@ -7,22 +7,6 @@
 
 namespace {
 
-struct JobKeys {
-    const char* enabled;
-    const char* hour;
-    const char* minute;
-    const char* repeat;
-    const char* intervalMinutes;
-    const char* intervalSeconds; // nullptr: the interval is whole minutes
-};
-
-constexpr JobKeys kJobKeys[TimedJobCount] = {
-    { "UseDailyDownloadPLU", "DownloadHour", "DownloadMinute", "UseCycDownloadPLU", "CycDownloadPLUInterval", nullptr },
-    { "UseDailyUpdatePLU", "UpdateHour", "UpdateMinute", "UseCycUpdatePLU", "CycUpdatePLUInterval", "CycUpdatePLUSecs" },
-    { "UseDailyUpdatePrice", "UpdatePriceHour", "UpdatePriceMinute", "UseCycUpdatePrice", "CycUpdatePriceInterval", "CycUpdatePriceSecs" },
-    { "UseDailyUploadAccount", "UploadAccountHour", "UploadAccountMinute", "UseCycUploadAccount", "CycUploadAccountInterval", nullptr },
-};
-
 int zeroOrOne(int value)
 {
     return value == 1 ? 1 : 0;
@@ -79,21 +63,7 @@ bool Preferences::write(IniFile& ini, IniFile& local) const
     ini.writeInteger("Scale Font", "SBCS Weight", sbcsWeight);
     ini.writeString("Scale Font", "DBCS Name", dbcsName);
     ini.writeInteger("Scale Font", "DBCS Weight", dbcsWeight);
-    for (int kind = 0; kind < TimedJobCount; ++kind) {
-        const JobKeys& keys = kJobKeys[kind];
-        const TimedJobSettings& job = schedule.jobs[static_cast<size_t>(kind)];
-        ini.writeBool("Schedule", keys.enabled, job.enabled);
-        ini.writeInteger("Schedule", keys.hour, job.hour);
-        ini.writeInteger("Schedule", keys.minute, job.minute);
-        ini.writeBool("Schedule", keys.repeat, job.repeat);
-        if (keys.intervalSeconds) {
-            ini.writeInteger("Schedule", keys.intervalMinutes, job.intervalSeconds / 60);
-            ini.writeInteger("Schedule", keys.intervalSeconds, job.intervalSeconds % 60);
-        } else {
-            ini.writeInteger("Schedule", keys.intervalMinutes, job.intervalSeconds / 60);
-        }
-    }
-    ini.writeBool("Schedule", "UseDailyAutoUpdatePLU", schedule.autoUpdatePlu);
+    schedule.write(ini);
     const ExchangeSettings& x = exchange;
     ini.writeBool("TCPIP", "UseTCPIP", x.UseTCPIP);
     ini.writeString("TCPIP", "Address", x.Address);
