@@ -64,12 +64,14 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<BuildUpdatePluCommand>());
     commands.push_back(std::make_unique<BuildUpdatePriceCommand>());
     commands.push_back(std::make_unique<BuildSmallCommand>());
+    commands.push_back(std::make_unique<BuildLogoCommand>());
     commands.push_back(std::make_unique<TestNetworkCommand>());
     commands.push_back(std::make_unique<BuildFontsCommand>());
     commands.push_back(std::make_unique<BuildLfzkCommand>());
     commands.push_back(std::make_unique<LfzkCodeCommand>());
     commands.push_back(std::make_unique<BuildLabelCommand>());
     commands.push_back(std::make_unique<BuildHotkeyCommand>());
+    commands.push_back(std::make_unique<HotkeyLayoutCommand>());
     commands.push_back(std::make_unique<DownloadCommand>());
     commands.push_back(std::make_unique<TraceCodesCommand>());
     commands.push_back(std::make_unique<BroadcastCommand>());

@@ -39,6 +39,8 @@ QList<CommandOption> DownloadCommand::runOptions() const
                                      QStringLiteral("the scale list"), true } };
     for (const ImageOption& image : kImageOptions)
         options.append({ QLatin1String(image.name), CommandOption::Kind::Switch, {}, QLatin1String(image.help) });
+    options.append({ QStringLiteral("logo"), CommandOption::Kind::InputFile, QStringLiteral("PICTURE"),
+                     QStringLiteral("the logo made from this picture (Russian installations)") });
     return options;
 }
 
@@ -62,8 +64,16 @@ int DownloadCommand::executeRun(const CommandLine& line, const RunChoices& choic
             anyGiven = true;
         }
     }
+    if (line.isSet(QStringLiteral("logo"))) {
+        given.logo = true;
+        given.logoPicture = line.value(QStringLiteral("logo"));
+        anyGiven = true;
+    }
     if (anyGiven) {
         choice = rules.forRun(given);
+        if (given.logo && !choice.logo)
+            console.err << "tessra-cli download: --logo does not apply to this installation ([Language] Code \""
+                        << QString::fromLatin1(settings.LanguageCode) << "\") and is left out\n";
         for (const ImageOption& image : kImageOptions) {
             if (given.*image.field && !(choice.*image.field))
                 console.err << "tessra-cli download: --" << image.name << " does not apply to this installation ([Language] Code \""

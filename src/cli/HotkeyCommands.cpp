@@ -5,7 +5,12 @@
 
 #include "config/TConfig.h"
 #include "config/WorkDirectory.h"
+#include "config/SystemSettings.h"
 #include "hotkeys/DownloadHotkeyWorkflow.h"
+#include "hotkeys/HotkeyBoard.h"
+#include "hotkeys/HotkeyLayoutFile.h"
+#include "hotkeys/HotkeyPainting.h"
+#include "hotkeys/HotkeyPluList.h"
 #include "hotkeys/HotkeyImage.h"
 #include "hotkeys/HotkeyKeys.h"
 #include "images/ImageFile.h"
@@ -58,5 +63,40 @@ int BuildHotkeyCommand::execute(const CommandLine& line, Console& console)
         return exitCodeOf(error);
     }
     console.report << QDir::toNativeSeparators(path) << '\n';
+    return ExitCode::Done;
+}
+
+QList<CommandOption> HotkeyLayoutCommand::options() const
+{
+    return {
+        { QStringLiteral("plu"), CommandOption::Kind::InputFile, QStringLiteral("FILE"), QStringLiteral("the scale's PLU file (.TXP, .TXT or .PLU)"), true },
+        { QStringLiteral("keys"), CommandOption::Kind::InputFile, QStringLiteral("FILE.KEY"),
+          QStringLiteral("the key file, or a .HotKey layout with its colours and fonts"), true },
+        { QStringLiteral("print"), CommandOption::Kind::OutputFile, QStringLiteral("FILE.pdf"), QStringLiteral("the PDF to write"), true },
+    };
+}
+
+int HotkeyLayoutCommand::execute(const CommandLine& line, Console& console)
+{
+    const ImageSettings settings = ImageSettings::fromProcess();
+    const QString keyFile = line.value(QStringLiteral("keys"));
+    HotkeyBoard board;
+    try {
+        QList<HotkeyPlu> plus = HotkeyPluList::read(line.value(QStringLiteral("plu")), settings, systemSettings().DecimalPosition);
+        if (HotkeyLayoutFile::isLayoutFile(keyFile))
+            board = HotkeyLayoutFile::read(keyFile);
+        else
+            board.showKeyFile(HotkeyKeys::keyListOf(keyFile, {}), plus);
+    } catch (const DataFileError& error) {
+        console.err << "tessra-cli hotkey-layout: " << error.message() << '\n';
+        return ExitCode::Usage;
+    }
+    const QString pdf = line.value(QStringLiteral("print"));
+    QString problem;
+    if (!HotkeyPainting::writePdf(pdf, board, &problem)) {
+        console.err << "tessra-cli hotkey-layout: " << QDir::toNativeSeparators(pdf) << ": " << problem << '\n';
+        return ExitCode::Failed;
+    }
+    console.report << QDir::toNativeSeparators(pdf) << '\n';
     return ExitCode::Done;
 }

@@ -27,3 +27,15 @@ public:
     QList<CommandArgument> arguments() const override { return { { QStringLiteral("FILE"), true } }; }
     int execute(const CommandLine& line, Console& console) override;
 };
+
+// "hotkey-layout --plu FILE --keys FILE.KEY --print FILE.pdf": the key overlay of a scale's
+// keyboard, the PLUs of the key file (or the keys of a .HotKey layout) at the keyboard's
+// physical size, as a PDF for a shop without the desktop program at hand.
+class HotkeyLayoutCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("hotkey-layout"); }
+    QString description() const override { return QStringLiteral("print the hotkey overlay of a key file as a PDF at real size"); }
+    QList<CommandOption> options() const override;
+    int execute(const CommandLine& line, Console& console) override;
+};

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -101,6 +103,44 @@ private slots:
         QCOMPARE(units.mid(3 + 248, 2), QByteArray("$\0", 2));
         result = run(home, { QStringLiteral("build-small"), QStringLiteral("logo") });
         QCOMPARE(result.code, 2);
+    }
+    // build-logo writes Logo.hex in the home folder, by default in mode 1; a picture that cannot
+    // be read and a mode that does not exist are usage errors.
+    void buildLogo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<char>("letter");
+        QTest::newRow("default mode 1") << QStringList { QStringLiteral("logo.png") } << 0 << 'X';
+        QTest::newRow("mode 0") << QStringList { QStringLiteral("logo.png"), QStringLiteral("--mode"), QStringLiteral("0") } << 0 << 'D';
+        QTest::newRow("mode 2") << QStringList { QStringLiteral("logo.png"), QStringLiteral("--mode"), QStringLiteral("2") } << 0 << 'Y';
+        QTest::newRow("mode 3") << QStringList { QStringLiteral("logo.png"), QStringLiteral("--mode"), QStringLiteral("3") } << 2 << '\0';
+        QTest::newRow("not a picture") << QStringList { QStringLiteral("garbled.png") } << 2 << '\0';
+        QTest::newRow("missing picture") << QStringList { QStringLiteral("none.png") } << 2 << '\0';
+    }
+    void buildLogo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(char, letter);
+        TempHome home;
+        QImage picture(500, 2, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QVERIFY(picture.save(home.file(QStringLiteral("logo.png"))));
+        home.write(QStringLiteral("garbled.png"), "not a picture");
+        arguments[0] = home.file(arguments[0]);
+        const CliRun result = run(home, QStringList { QStringLiteral("build-logo") } + arguments);
+        QCOMPARE(result.code, code);
+        if (code != 0) {
+            QVERIFY(!QFile::exists(home.file(QStringLiteral("Logo.hex"))));
+            return;
+        }
+        QCOMPARE(result.out.trimmed(), QDir::toNativeSeparators(home.file(QStringLiteral("Logo.hex"))));
+        const QByteArray logo = home.read(QStringLiteral("Logo.hex"));
+        QCOMPARE(logo.at(2), letter);
+        // 500 black pixels are cut to 384 in modes 0 and 1.
+        const int pixelBytes = letter == 'Y' ? 132 * 8 : 384 / 8 * 2;
+        QCOMPARE(logo.size(), 256 + (letter == 'D' ? 384 : pixelBytes));
     }
     // build-hotkey writes Hotkey.hex for the class given, from a key file or from the key file it
     // makes of a PLU text file first.

@@ -4,6 +4,8 @@
 
 #include "config/LanguageTable.h"
 #include "hotkeys/DownloadHotkeyWorkflow.h"
+#include "hotkeys/HotkeyBoard.h"
+#include "hotkeys/HotkeyLayoutFile.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -85,6 +87,26 @@ private slots:
         QVERIFY(!a.device.data().memory.contains(0x01FD));
         QCOMPARE(shop.status().stateOf(2), 'O');
         QCOMPARE(b.device.data().memory.value(0x01FD).left(3), QByteArray::fromHex("000042"));
+    }
+
+    // A layout file of the hotkey editor in the row is sent as the key file its layout gives:
+    // the first pages on keys 1..112, the second pages on keys 113..224.
+    void aLayoutFileSendsItsKeys()
+    {
+        Shop shop;
+        HotkeyBoard board;
+        board.placePlu(0, 0, { "7", "Apple", 1.5, "1.50", -1 });
+        board.placePlu(2, 0, { "9", "Plum", 2, "2.00", -1 });
+        board.placePlu(0, 1, { "8", "Pear", 1, "1.00", -1 });
+        shop.home.write(QStringLiteral("deli.HotKey"), HotkeyLayoutFile::format(board));
+        shop.list.Rows[0] = rowWith("127.0.0.2", "deli.HotKey");
+        SimulatedNetwork::Node& a = shop.network.add("127.0.0.2", noLimit());
+        QVERIFY2(shop.download(), qPrintable(shop.text()));
+        QCOMPARE(shop.status().stateOf(1), 'O');
+        QCOMPARE(a.device.data().memory.value(0x03F8).left(9), QByteArray::fromHex("000007" "000000" "000009"));
+        // Key 113 follows keys 1..84 and four zero bytes, then keys 85..112 (3 bytes each).
+        const QByteArray stream = a.device.data().memory.value(0x03F8) + a.device.data().memory.value(0x03F9);
+        QCOMPARE(stream.mid(84 * 3 + 4 + 28 * 3, 3), QByteArray::fromHex("000008"));
     }
 
     // A machine's hotkey task: only its row, its result, and its key file in the done directory

@@ -2,6 +2,8 @@
 
 #include "app/FerrumTray.h"
 #include "app/TFerrumForm.h"
+#include "hotkeys/TFrmHotKeySet.h"
+#include "app/TPreferDlg.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
 #include "diagnostics/TALinestatusfrm.h"
@@ -30,6 +32,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -156,9 +160,8 @@ private slots:
         QVERIFY(QFileInfo(FHome.file("DB")).isDir());
         QVERIFY(form->startupNotes().isEmpty());
         QVERIFY(UserDialogs::takeShown().isEmpty());
-        // Commands whose work is not there yet are shown disabled; installation rules hide others.
-        QVERIFY(!form->actions().Preferences->isEnabled());
-        QVERIFY(form->actions().UpdatePluAndUploadAccount->isEnabled());
+        // Every command is enabled; installation rules hide some.
+        QVERIFY(form->actions().Preferences->isEnabled() && form->actions().UpdatePluAndUploadAccount->isEnabled());
         QVERIFY(form->actions().DownloadHotkey->isEnabled() && form->actions().UpdateProgram->isEnabled());
         QVERIFY(form->actions().DownloadPlu->isEnabled() && form->actions().UpdatePlu->isEnabled() && form->actions().UpdatePrice->isEnabled());
         QVERIFY(form->actions().TestNetwork->isVisible());
@@ -497,6 +500,54 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FHome.file("started.txt")), 5000);
         QCOMPARE(FHome.read("started.txt"), FHome.file("plumgr.sh").toUtf8() + "\nD\n1\n");
         QVERIFY(UserDialogs::takeShown().isEmpty());
+    }
+
+    // The hotkey cell opens the hotkey editor, once a new key file is named in an empty cell too;
+    // opening it again brings the same window to the front.
+    void theHotkeyCellOpensTheEditor()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        ScaleListGrid* grid = form->grid();
+        grid->setFocus();
+        grid->setPosition({ 1, ColHotkeyFile });
+        UserDialogs::queueAnswer(QStringLiteral("keys"));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(form->scaleList().cell(1, ColHotkeyFile), QByteArray("keys.KEY"));
+        TFrmHotKeySet* editor = form->hotkeyEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(editor->keyFile(), work("keys.KEY"));
+        grid->activateWindow();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(form->hotkeyEditor(), editor);
+        QCOMPARE(form->findChildren<TFrmHotKeySet*>().size(), 1);
+        editor->close();
+        QFile::remove(work("keys.KEY"));
+        UserDialogs::takeShown();
+    }
+
+    // File -> Preferences... opens the dialog; OK stores the schedule and the tray hint shows
+    // the new due time at once.
+    void preferencesRecomputeTheSchedule()
+    {
+        auto form = shownForm();
+        QVERIFY(form);
+        QVERIFY(form->actions().Preferences->isEnabled());
+        form->actions().Preferences->trigger();
+        TPreferDlg* preferences = form->preferencesDialog();
+        QTRY_VERIFY(preferences->isVisible());
+        auto* job = preferences->findChild<QWidget*>(QStringLiteral("gbJob0"));
+        job->findChildren<QCheckBox*>().first()->setChecked(true);
+        job->findChild<QSpinBox*>(QStringLiteral("seHour"))->setValue(23);
+        job->findChild<QSpinBox*>(QStringLiteral("seMinute"))->setValue(59);
+        preferences->accept();
+        QVERIFY(!preferences->isVisible());
+        QVERIFY(IniFile(FHome.file("SYSTEM.CFG")).readBool("Schedule", "UseDailyDownloadPLU", false));
+        QVERIFY2(form->tray()->hint().startsWith(GetLangText("sNextDownloadPLU")), qPrintable(form->tray()->hint()));
+        QVERIFY2(form->tray()->hint().endsWith(QStringLiteral("23:59:00")), qPrintable(form->tray()->hint()));
+        IniFile(FHome.file("SYSTEM.CFG")).writeBool("Schedule", "UseDailyDownloadPLU", false);
     }
 
     void aMissingProgramIsTold()

@@ -4,8 +4,11 @@
 #include "TestPaths.h"
 
 #include "app/TFerrumForm.h"
+#include "app/TPreferDlg.h"
 #include "common/DesktopOpener.h"
 #include "common/UserDialogs.h"
+
+#include <QAction>
 
 #include "config/SystemSettings.h"
 #include "schedule/ScheduleTimer.h"
@@ -62,6 +65,11 @@ private slots:
             QVERIFY2(form.unattendedWorkNote().contains(holder), qPrintable(form.unattendedWorkNote()));
             const QByteArray log = readFile(DayLog::fileName(FHome.path(), QDate::currentDate()));
             QVERIFY2(log.contains(holder.toUtf8()), log.constData());
+            // OK in the preferences stores the schedule but starts no timer of the window's.
+            form.actions().Preferences->trigger();
+            QTRY_VERIFY(form.preferencesDialog()->isVisible());
+            form.preferencesDialog()->accept();
+            QVERIFY(runsNothingUnattended(form));
         }
         ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
         QVERIFY(service.waitForFinished(30000));

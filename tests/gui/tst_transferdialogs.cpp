@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ScaleListLayout;
@@ -98,30 +99,30 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<bool>("tool");
         QTest::addColumn<QStringList>("shown");
-        // single font, double font, input method, factory, other font, logo
+        // single font, double font, input method, factory, other font, logo (sent only where the option shows)
         QTest::addColumn<QList<bool>>("forRun");
 
         const QStringList always { "cbPlu", "cbLabelD0", "cbLabelD1", "cbFunctionSet", "cbClearAccount", "cbUserWeightUnit" };
         QTest::newRow("english") << QByteArray("ENGLISH") << QByteArray("CHINA") << QByteArray("LS") << false
-                                 << always + QStringList { "cbSingleFont" } << QList<bool> { true, false, false, false, true, true };
+                                 << always + QStringList { "cbSingleFont" } << QList<bool> { true, false, false, false, true, false };
         QTest::newRow("chinese with the factory tool")
             << QByteArray("CHINESE") << QByteArray("CHINA") << QByteArray("LS") << true
             << always + QStringList { "cbSingleFont", "cbDoubleFont", "cbInputMethod", "cbFactory", "btnFactory" }
-            << QList<bool> { true, true, true, true, true, true };
+            << QList<bool> { true, true, true, true, true, false };
         QTest::newRow("chinese LB scale") << QByteArray("CHINESE") << QByteArray("CHINA") << QByteArray("LB") << false
                                           << always + QStringList { "cbSingleFont", "cbDoubleFont", "cbInputMethod" }
-                                          << QList<bool> { true, true, true, false, true, true };
+                                          << QList<bool> { true, true, true, false, true, false };
         QTest::newRow("chinese LP scale keeps the input method") << QByteArray("CHINESE") << QByteArray("CHINA") << QByteArray("LP") << false
                                                                   << always + QStringList { "cbSingleFont", "cbDoubleFont" }
-                                                                  << QList<bool> { true, true, true, false, true, true };
+                                                                  << QList<bool> { true, true, true, false, true, false };
         QTest::newRow("taiwan LB scale has no input method") << QByteArray("CHINESE") << QByteArray("TAIWAN") << QByteArray("LB") << false
                                                               << always + QStringList { "cbSingleFont", "cbDoubleFont" }
-                                                              << QList<bool> { true, true, false, false, true, true };
+                                                              << QList<bool> { true, true, false, false, true, false };
         QTest::newRow("taiwan LS scale") << QByteArray("CHINESE") << QByteArray("TAIWAN") << QByteArray("LS") << false
                                          << always + QStringList { "cbSingleFont", "cbDoubleFont", "cbInputMethod" }
-                                         << QList<bool> { true, true, true, false, true, true };
+                                         << QList<bool> { true, true, true, false, true, false };
         QTest::newRow("indonesia keeps the hidden single font") << QByteArray("INDONESIA") << QByteArray("CHINA") << QByteArray("LS") << false
-                                                                 << always << QList<bool> { true, false, false, false, true, true };
+                                                                 << always << QList<bool> { true, false, false, false, true, false };
         QTest::newRow("russian logo") << QByteArray("RUSSIAN") << QByteArray("CHINA") << QByteArray("LB") << true
                                       << always + QStringList { "cbSingleFont", "cbFactory", "btnFactory", "cbLogo" }
                                       << QList<bool> { true, false, false, true, true, true };
@@ -160,6 +161,33 @@ private slots:
         QCOMPARE(runFlags(dialog.choice()), forRun);
         // The file keeps every option the operator could not see as it was.
         QCOMPARE(home.read("SYSTEM.CFG"), everything);
+    }
+
+    // "Logo..." switched on asks for the picture and remembers it; without a picture it goes
+    // off again. The scale-font button asks for the preferences' font page.
+    void theLogoAsksForItsPicture()
+    {
+        TempHome home;
+        home.write("SYSTEM.CFG", "");
+        auto settings = std::make_shared<IniFile>(home.file("SYSTEM.CFG"));
+        DownloadDataDialog dialog(settings, home.path());
+        dialog.load(DownloadOptionRules::of("RUSSIAN", "CHINA", "LS", false));
+        dialog.show();
+        auto* logo = dialog.findChild<QCheckBox*>("cbLogo");
+        logo->click();
+        QVERIFY(!logo->isChecked());
+        UserDialogs::queueAnswer(home.file("logo.bmp"));
+        logo->click();
+        QVERIFY(logo->isChecked());
+        UserDialogs::takeShown();
+        dialog.accept();
+        QVERIFY(dialog.choice().logo);
+        QCOMPARE(dialog.choice().logoPicture, home.file("logo.bmp"));
+        QCOMPARE(DownloadChoice::load(IniFile(home.file("SYSTEM.CFG"))).logoPicture, home.file("logo.bmp"));
+
+        QSignalSpy fonts(&dialog, &DownloadDataDialog::fontPageRequested);
+        dialog.findChild<QPushButton*>("btnScaleFont")->click();
+        QCOMPARE(fonts.count(), 1);
     }
 
     void theFactoryOptionIsOnWhenTheToolIsInstalledAndStartsIt()

@@ -43,5 +43,8 @@ DownloadChoice DownloadOptionRules::forRun(DownloadChoice remembered) const
     // Without the tool there is nothing to start.
     if (!factoryShown)
         remembered.factory = false;
+    // Only installations that show the option send a logo.
+    if (!logoShown)
+        remembered.logo = false;
     return remembered;
 }

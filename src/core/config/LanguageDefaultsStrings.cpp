@@ -131,7 +131,7 @@ const LanguageDefault kDefaults[] = {
     { "Strings", "sCusSepCannotEmpty", "Custom separator cannot be empty", "自定义分隔符不能为空" },
     { "Strings", "sHotkeyNumberNotWhole", "The hotkey number is not a whole number", "热键号不是整数" },
     { "Strings", "sHotkeyPluTooLarge", "The PLU number is too large for a hotkey", "PLU号太大，无法放在热键上" },
-    { "Strings", "sHotkeyNotKeyFile", "Not a key file (*.KEY)", "不是按键文件(*.KEY)" },
+    { "Strings", "sHotkeyNotKeyFile", "Neither a key file (*.KEY) nor a hotkey layout (*.HotKey)", "既不是按键文件(*.KEY)也不是按键布局文件(*.HotKey)" },
 };
 
 } // namespace

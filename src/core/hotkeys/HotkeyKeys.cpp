@@ -1,5 +1,7 @@
 #include "HotkeyKeys.h"
 
+#include "HotkeyLayoutFile.h"
+
 #include "config/DataFileError.h"
 #include "config/FileRead.h"
 #include "config/TextRules.h"
@@ -122,9 +124,13 @@ void applyHotkeyFunctions(KeyList& keys, const QString& databasePath)
 
 KeyList keyListOf(const QString& keyFile, const QString& functionsDatabase)
 {
-    if (!isKeyFile(keyFile))
+    KeyList keys;
+    if (isKeyFile(keyFile))
+        keys = readKeyFile(keyFile);
+    else if (HotkeyLayoutFile::isLayoutFile(keyFile))
+        keys = HotkeyLayoutFile::read(keyFile).keyList();
+    else
         throw DataFileError(keyFile, 0, "sHotkeyNotKeyFile");
-    KeyList keys = readKeyFile(keyFile);
     if (!functionsDatabase.isEmpty())
         applyHotkeyFunctions(keys, functionsDatabase);
     return keys;

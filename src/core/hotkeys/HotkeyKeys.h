@@ -34,8 +34,9 @@ KeyList deriveKeyFile(const QString& pluFile, const QString& workDirectory);
 // is not there changes nothing. Throws DataFileError naming the database when it cannot be read.
 void applyHotkeyFunctions(KeyList& keys, const QString& databasePath);
 
-// The keys of a key file, with the hotkey functions of functionsDatabase when it is given.
-// Throws DataFileError naming the file when it is not a key file or cannot be read.
+// The keys of a key file, or of the hotkey editor's layout file (".HotKey") as the key file its
+// layout gives, with the hotkey functions of functionsDatabase when it is given. Throws
+// DataFileError naming the file when it is neither or cannot be read.
 KeyList keyListOf(const QString& keyFile, const QString& functionsDatabase);
 
 // The PLU number of an entry; 0 for no PLU.

@@ -41,3 +41,19 @@ ScheduleSettings ScheduleSettings::read(const IniFile& ini)
     settings.autoUpdatePlu = ini.readBool(Section, "UseDailyAutoUpdatePLU", false);
     return settings;
 }
+
+void ScheduleSettings::write(IniFile& ini) const
+{
+    for (int kind = 0; kind < TimedJobCount; ++kind) {
+        const JobKeys& keys = kKeys[kind];
+        const TimedJobSettings& job = jobs[static_cast<size_t>(kind)];
+        ini.writeBool(Section, keys.enabled, job.enabled);
+        ini.writeInteger(Section, keys.hour, job.hour);
+        ini.writeInteger(Section, keys.minute, job.minute);
+        ini.writeBool(Section, keys.repeat, job.repeat);
+        ini.writeInteger(Section, keys.intervalMinutes, job.intervalSeconds / 60);
+        if (keys.intervalSeconds)
+            ini.writeInteger(Section, keys.intervalSeconds, job.intervalSeconds % 60);
+    }
+    ini.writeBool(Section, "UseDailyAutoUpdatePLU", autoUpdatePlu);
+}

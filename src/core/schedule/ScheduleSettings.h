@@ -32,4 +32,7 @@ struct ScheduleSettings {
 
     const TimedJobSettings& job(ScheduleJob kind) const { return jobs[static_cast<size_t>(kind)]; }
     static ScheduleSettings read(const IniFile& settings);
+    // Writes every key of [Schedule]; an update job's interval as whole minutes and the seconds
+    // left over. Inside a batch of the caller's, or each key saved at once.
+    void write(IniFile& settings) const;
 };

@@ -1,5 +1,6 @@
 #include "DownloadChoice.h"
 
+#include "config/CodePage.h"
 #include "config/IniFile.h"
 
 #include <array>
@@ -26,6 +27,8 @@ auto fields(Choice& choice)
     };
 }
 
+constexpr char LogoPictureKey[] = "Logo Picture";
+
 } // namespace
 
 DownloadChoice DownloadChoice::load(const IniFile& settings)
@@ -38,6 +41,7 @@ DownloadChoice DownloadChoice::load(const IniFile& settings, const DownloadChoic
     DownloadChoice choice = defaults;
     for (const auto& [key, value] : fields(choice))
         *value = settings.readBool(Section, key, *value);
+    choice.logoPicture = CodePage::toText(settings.readString(Section, LogoPictureKey, CodePage::fromText(choice.logoPicture)));
     return choice;
 }
 
@@ -47,5 +51,8 @@ bool DownloadChoice::save(IniFile& settings) const
     settings.beginBatch();
     for (const auto& [key, value] : fields(copy))
         settings.writeBool(Section, key, *value);
+    // A choice that never named a picture leaves the key out.
+    if (!logoPicture.isEmpty())
+        settings.writeString(Section, LogoPictureKey, CodePage::fromText(logoPicture));
     return settings.commitBatch();
 }

@@ -19,6 +19,7 @@
 #include "images/ImageFileWriter.h"
 #include "images/LabelImage.h"
 #include "images/LfzkList.h"
+#include "images/LogoImage.h"
 #include "images/MessageImage.h"
 #include "images/SmallImages.h"
 #include "link/FirmwareNumber.h"
@@ -224,6 +225,32 @@ bool DownloadWorkflow::prepareLabel(SessionContext& context, const ScaleVisit& v
     return true;
 }
 
+bool DownloadWorkflow::prepareLogo(SessionContext& context, ImageSet& images, quint32& mask)
+{
+    const ScaleCapabilities& scale = context.capabilities;
+    std::optional<LogoImage::Mode> mode;
+    if (scale.pluClass == ScaleCapabilities::PluNoLimit)
+        mode = LogoImage::Mode::Rows;
+    else if (scale.messageClass == ScaleCapabilities::MessagesModel2)
+        mode = LogoImage::Mode::Columns;
+    if (!mode) {
+        context.status.AddLine(GetLangText("sLogoNotForScale"));
+        return false;
+    }
+    context.status.AddLine(GetLangText("sPrepareLogo"));
+    try {
+        const QByteArray logo = LogoImage::fromFile(FChoice.logoPicture, *mode);
+        const QString path = FSettings.imagePath(QLatin1String(LogoImage::FileName));
+        context.prepared.exclusive(path, [&] { ImageFile::saveIfChanged(path, logo); });
+        images.insert(ImageTable::Index::Logo, logo);
+    } catch (const ImageBuildError& error) {
+        context.status.AddLine(error.message());
+        return false;
+    }
+    mask |= bit(ImageTable::Index::Logo);
+    return true;
+}
+
 bool DownloadWorkflow::clearTables(SessionContext& context)
 {
     TPBusComm& link = context.link;
@@ -259,6 +286,8 @@ StepResult DownloadWorkflow::ScaleSteps(SessionContext& context, const ScaleVisi
             return factory;
     }
 
+    if (FChoice.logo && !prepareLogo(context, own, mask))
+        return StepResult::refused();
     if (FChoice.labelD0 && !prepareLabel(context, visit, LabelImage::FirstSlot, own, mask))
         return StepResult::refused();
     if (FChoice.labelD1 && !prepareLabel(context, visit, LabelImage::LastSlot, own, mask))

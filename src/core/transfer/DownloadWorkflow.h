@@ -75,6 +75,10 @@ private:
     // adds its index to mask; a row without the file adds nothing. False (with the line naming
     // the file) when the label cannot be built.
     bool prepareLabel(SessionContext& session, const ScaleVisit& visit, int slot, ImageSet& images, quint32& mask);
+    // Builds Logo.hex from the chosen picture for this scale into images: rows (mode 1) for a No
+    // Limit scale, column bands (mode 0) for a scale of message class 3. False (with the line
+    // naming the picture or saying the scale takes no logo) otherwise, before anything is sent.
+    bool prepareLogo(SessionContext& session, ImageSet& images, quint32& mask);
     // The fonts every scale of the run shares (other-font pack, single- and double-byte fonts)
     // into images; false, with the line naming the file, when one could not be made.
     bool prepareFonts(WorkflowContext& context, ImageSet& images);

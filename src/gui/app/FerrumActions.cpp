@@ -134,8 +134,3 @@ void FerrumActions::create(QMainWindow* w)
     EditBar->addActions({ PluManager, LabelEditor, SetFunction, NIManager });
     setToolbarIcons(*this);
 }
-
-QList<QAction*> FerrumActions::unavailable() const
-{
-    return { Preferences };
-}

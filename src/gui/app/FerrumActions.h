@@ -70,6 +70,4 @@ struct FerrumActions {
 
     // Creates the commands, the menu bar and the three toolbars of the window.
     void create(QMainWindow* window);
-    // The commands whose work does not exist yet; they stay disabled.
-    QList<QAction*> unavailable() const;
 };

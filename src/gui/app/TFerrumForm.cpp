@@ -24,6 +24,8 @@
 #include "status/TStatusForm.h"
 #include "transfer/BroadcastDataDialog.h"
 #include "transfer/DownloadDataDialog.h"
+#include "app/TPreferDlg.h"
+#include "hotkeys/TFrmHotKeySet.h"
 
 #include "app/DownloadOptionRules.h"
 #include "app/ExternalProgram.h"
@@ -176,8 +178,6 @@ TFerrumForm::~TFerrumForm()
 void TFerrumForm::createWidgets()
 {
     FActions.create(this);
-    for (QAction* action : FActions.unavailable())
-        action->setEnabled(false);
 
     FGrid = new ScaleListGrid(FModel, this);
     FFileList = new ScaleFileList(this);
@@ -236,6 +236,7 @@ void TFerrumForm::createWidgets()
     FProgressForm = new TProgressForm(FRuns->progress(), this);
     FTestDlg = new TTestDlg(this);
     FDownloadDlg = new DownloadDataDialog(FSettings, FProgramFolder, this);
+    FPreferDlg = new TPreferDlg(FSettings, FProgramFolder, this);
     FBroadcastDlg = new BroadcastDataDialog(this);
     FImportDlg = new TFrmImportPluSet(FSettings, FProgramFolder, this);
     FSetFunForm = new TSetFunForm(this);
@@ -261,6 +262,9 @@ void TFerrumForm::connectCommands()
         units.load();
         units.exec();
     });
+    connect(a.Preferences, &QAction::triggered, this, [this] { openPreferences(TPreferDlg::General); });
+    connect(FPreferDlg, &TPreferDlg::applied, this, &TFerrumForm::preferencesApplied);
+    connect(FDownloadDlg, &DownloadDataDialog::fontPageRequested, this, [this] { openPreferences(TPreferDlg::ScaleFonts); });
     connect(a.Exit, &QAction::triggered, this, &TFerrumForm::close);
     connect(a.CommSet, &QAction::triggered, FCommDlg, &TCommDlg::execute);
     connect(a.DetectPort, &QAction::triggered, FDetectPortDlg, &QDialog::exec);
@@ -439,6 +443,35 @@ void TFerrumForm::downloadFunctionSet()
 {
     if (!FRuns->startStatusRun(std::make_shared<FunctionSetDownloadWorkflow>(FDocument->snapshot())))
         UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText(WorkflowRunner::BusyMessageKey));
+}
+
+void TFerrumForm::openPreferences(int tab)
+{
+    if (FPreferDlg->isVisible()) {
+        FPreferDlg->raise();
+        FPreferDlg->activateWindow();
+        return;
+    }
+    const SystemSettings& settings = systemSettings();
+    FPreferDlg->load(settings.LanguageCode, settings.Area, GetConfig().isShowTraceCode);
+    FPreferDlg->showTab(static_cast<TPreferDlg::Tab>(tab));
+    FPreferDlg->open();
+}
+
+void TFerrumForm::preferencesApplied(const Preferences& values, bool fullCodeChanged)
+{
+    SystemSettings& settings = systemSettings();
+    settings.DecimalPosition = values.decimalPosition;
+    settings.ParallelSessions = values.parallelSessions;
+    settings.FullCode = values.fullCode;
+    // While the service runs this folder's schedule, the window's timer stays off.
+    if (runsUnattendedWork())
+        FSchedule->setScheduler(Scheduler(values.schedule, systemClock()));
+    FWorkDirectory = WorkDirectory::resolve(FSettings.get(), FProgramFolder);
+    FFileList->setDirectory(FWorkDirectory);
+    FMachines.setPerScaleFiles(values.filterPluByIp);
+    if (fullCodeChanged && settings.LanguageCode == "CHINESE")
+        UserDialogs::message(this, UserDialogs::Kind::Information, QStringLiteral("TESSRA"), GetLangText("sFullCodeChanged"));
 }
 
 void TFerrumForm::downloadData()
@@ -841,9 +874,21 @@ void TFerrumForm::startNIManager()
     startProgram(kNIManager, {});
 }
 
-void TFerrumForm::showNotAvailable()
+void TFerrumForm::openHotkeyEditor(int row, const QString& keyFile)
 {
-    UserDialogs::message(this, UserDialogs::Kind::Information, baseCaption(), GetLangText("sNotAvailable"));
+    if (FHotkeyEditor && FHotkeyEditor->isVisible()) {
+        FHotkeyEditor->showNormal();
+        FHotkeyEditor->raise();
+        FHotkeyEditor->activateWindow();
+        return;
+    }
+    if (!FHotkeyEditor)
+        FHotkeyEditor = new TFrmHotKeySet(ImageSettings::fromProcess(), systemSettings().DecimalPosition, this);
+    const QByteArray plu = FModel.cell(row, ColPluFile).trimmed();
+    const QString pluFile = plu.isEmpty() ? QString() : QDir(FWorkDirectory).filePath(CodePage::toText(plu));
+    if (!FHotkeyEditor->load(pluFile, keyFile))
+        return;
+    FHotkeyEditor->showMaximized();
 }
 
 void TFerrumForm::startCellEditor(int row, int column)
@@ -855,7 +900,7 @@ void TFerrumForm::startCellEditor(int row, int column)
         return;
     }
     if (start.editor == FileCellRules::Editor::HotkeyEditor) {
-        showNotAvailable();
+        openHotkeyEditor(row, start.filePath);
         return;
     }
     if (start.editor == FileCellRules::Editor::None)
@@ -883,6 +928,8 @@ void TFerrumForm::askFileName(int row, int column)
     }
     FFileList->refresh();
     FFileList->selectFile(CodePage::toText(FModel.cell(row, column)));
+    if (column == ColHotkeyFile)
+        startCellEditor(row, column);
 }
 
 void TFerrumForm::takeFileFromList(const QString& name)

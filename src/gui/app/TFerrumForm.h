@@ -21,6 +21,9 @@
 
 class BroadcastDataDialog;
 class DownloadDataDialog;
+class TPreferDlg;
+class TFrmHotKeySet;
+struct Preferences;
 class FerrumTray;
 class IniFile;
 class OnlineIndicator;
@@ -97,6 +100,14 @@ public:
     TALinestatusfrm* lineStatusView() const { return FLineStatus; }
     TTestDlg* cycleTestDialog() const { return FTestDlg; }
     DownloadDataDialog* downloadDialog() const { return FDownloadDlg; }
+    TPreferDlg* preferencesDialog() const { return FPreferDlg; }
+    // The hotkey editor, once it was opened.
+    TFrmHotKeySet* hotkeyEditor() const { return FHotkeyEditor; }
+    // "Preferences": opened at tab, or brought to the front when it is already shown.
+    void openPreferences(int tab);
+    // The hotkey editor for a row: its PLU file and the key file path; one editor window at a
+    // time, brought to the front when it is open already.
+    void openHotkeyEditor(int row, const QString& keyFile);
     BroadcastDataDialog* broadcastDialog() const { return FBroadcastDlg; }
     TFrmImportPluSet* importDialog() const { return FImportDlg; }
     TSetFunForm* setFunctionForm() const { return FSetFunForm; }
@@ -165,6 +176,9 @@ public:
     // The download dialog, then the download of every selected row; while another run is busy
     // the download waits for it.
     void downloadData();
+    // The preferences were stored: the schedule, the work folder, the per-scale files and the
+    // settings record follow them.
+    void preferencesApplied(const Preferences& values, bool fullCodeChanged);
     // What the schedule timer runs and asks the window.
     ScheduleTimer::Host scheduleHost();
     // This window runs the scheduled jobs, the machine tasks and the trace codes of its folder:
@@ -219,7 +233,6 @@ private:
     void restoreFromTray();
     void exitNow();
     void about();
-    void showNotAvailable();
     // "Sales detail inquiry" and "Sale report": the view or the report the customer setting asks for.
     void openSaleDetail();
     void saleReport();
@@ -260,6 +273,8 @@ private:
     TProgressForm* FProgressForm = nullptr;
     TTestDlg* FTestDlg = nullptr;
     DownloadDataDialog* FDownloadDlg = nullptr;
+    TPreferDlg* FPreferDlg = nullptr;
+    TFrmHotKeySet* FHotkeyEditor = nullptr;
     BroadcastDataDialog* FBroadcastDlg = nullptr;
     TFrmImportPluSet* FImportDlg = nullptr;
     TSetFunForm* FSetFunForm = nullptr;

@@ -141,6 +141,15 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& fol
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QString directory(QWidget* parent, const QString& caption, const QString& start)
+{
+    if (script().on) {
+        script().shown.append(caption);
+        return nextAnswer().toString();
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, start);
+}
+
 QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     if (script().on) {

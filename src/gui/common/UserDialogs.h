@@ -30,6 +30,8 @@ Answer askYesNoCancel(QWidget* parent, const QString& caption, const QString& te
 std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial = {});
 QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+// A folder chosen in the directory dialog opened at start; empty when cancelled.
+QString directory(QWidget* parent, const QString& caption, const QString& start);
 // A font dialog preset with a font; nothing when it is cancelled (scripted: a queued QFont).
 std::optional<QFont> chooseFont(QWidget* parent, const QFont& preset);
 

@@ -5,6 +5,8 @@
 // custom barcodes. Run under a display of 1280x800 (scripts/screenshots
 // starts one with Xvfb): tessra-screenshots OUTPUT-FOLDER HOME-FOLDER.
 
+#include "app/TPreferDlg.h"
+#include "hotkeys/TFrmHotKeySet.h"
 #include "app/DemoSimulators.h"
 #include "app/TFerrumForm.h"
 #include "common/DesktopOpener.h"
@@ -232,6 +234,48 @@ bool saveFunctionPictures(TSetFunForm* form, const QDir& output)
     return saved;
 }
 
+// The hotkey editor on the demo's PLU file laid out automatically, and every tab of the
+// preferences.
+bool saveHotkeyAndPreferencePictures(TFerrumForm& window, const QDir& output)
+{
+    const QDir work(window.workDirectory());
+    window.scaleList().setCell(1, ColHotkeyFile, "DEMO.KEY");
+    window.openHotkeyEditor(1, work.filePath(QStringLiteral("DEMO.KEY")));
+    TFrmHotKeySet* editor = window.hotkeyEditor();
+    editor->showNormal();
+    editor->setGeometry(QRect(QPoint(0, 0), kWindowSize));
+    editor->autoLayout();
+    editor->clickKey(2);
+    editor->ctrlClickKey(5);
+    editor->setUseSecond(true);
+    editor->choosePlu(1, 6);
+    editor->clickKey(16);
+    editor->shiftClickKey(19);
+    settle();
+    if (!save(editor, output.filePath(QStringLiteral("hotkey-editor.png"))))
+        return false;
+    editor->close();
+
+    window.openPreferences(TPreferDlg::General);
+    TPreferDlg* preferences = window.preferencesDialog();
+    const struct {
+        TPreferDlg::Tab tab;
+        const char* file;
+    } tabs[] = { { TPreferDlg::General, "preferences-general.png" }, { TPreferDlg::WeightUnit, "preferences-weight-unit.png" },
+                 { TPreferDlg::ScaleFonts, "preferences-scale-fonts.png" }, { TPreferDlg::Schedule, "preferences-schedule.png" },
+                 { TPreferDlg::TcpIp, "preferences-tcpip.png" }, { TPreferDlg::Ftp, "preferences-ftp.png" },
+                 { TPreferDlg::ExternalProgram, "preferences-external-program.png" } };
+    preferences->resize(640, 480);
+    for (const auto& picture : tabs) {
+        preferences->showTab(picture.tab);
+        settle();
+        if (!save(preferences, output.filePath(QString::fromLatin1(picture.file))))
+            return false;
+    }
+    preferences->reject();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -378,6 +422,8 @@ int main(int argc, char* argv[])
     cycle->reject();
     settle();
 
+    if (!saveHotkeyAndPreferencePictures(window, output))
+        return 1;
     if (!saveFunctionPictures(window.setFunctionForm(), output))
         return 1;
     if (!saveSalePictures(window.programFolder(), output))

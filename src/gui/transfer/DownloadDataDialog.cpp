@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@ DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QStrin
     FFactory = named<QCheckBox>(this, "cbFactory", QStringLiteral("Download factory parameters"));
     FOtherFont = named<QCheckBox>(this, "cbOtherFont", QStringLiteral("down load other font"));
     FLogo = named<QCheckBox>(this, "cbLogo", QStringLiteral("Logo..."));
+    connect(FLogo, &QCheckBox::clicked, this, &DownloadDataDialog::logoClicked);
     FFactoryTool = new QPushButton(QStringLiteral("Factory tool..."), this);
     FFactoryTool->setObjectName(QStringLiteral("btnFactory"));
     connect(FFactoryTool, &QPushButton::clicked, this, &DownloadDataDialog::startFactoryTool);
@@ -50,6 +52,10 @@ DownloadDataDialog::DownloadDataDialog(std::shared_ptr<IniFile> settings, QStrin
     factory->addWidget(FFactory, 1);
     factory->addWidget(FFactoryTool);
     options->addLayout(factory);
+
+    FScaleFonts = DialogParts::named<QPushButton>(this, "btnScaleFont", QStringLiteral("Scale fonts..."));
+    connect(FScaleFonts, &QPushButton::clicked, this, &DownloadDataDialog::fontPageRequested);
+    options->addWidget(FScaleFonts);
 
     auto* buttons = DialogParts::okCancelButtons(this);
 
@@ -78,6 +84,7 @@ void DownloadDataDialog::load(const DownloadOptionRules& rules)
     FFactoryTool->setVisible(rules.factoryShown);
     FOtherFont->setVisible(false);
     FLogo->setVisible(rules.logoShown);
+    setLogoPicture(r.logoPicture);
     // Hidden options give their room back.
     layout()->activate();
     resize(sizeHint());
@@ -105,6 +112,8 @@ void DownloadDataDialog::accept()
         if (box->isVisibleTo(this))
             *value = box->isChecked();
     }
+    if (FLogo->isVisibleTo(this))
+        chosen.logoPicture = FLogoPicture;
     // A settings file that cannot be written does not stop the download; the operator is told.
     if (!chosen.save(*FSettings))
         UserDialogs::message(this, UserDialogs::Kind::Error, CodePage::toText(systemSettings().MainCaption),
@@ -112,6 +121,25 @@ void DownloadDataDialog::accept()
     FRemembered = chosen;
     FChoice = FRules.forRun(chosen);
     QDialog::accept();
+}
+
+void DownloadDataDialog::setLogoPicture(const QString& picture)
+{
+    FLogoPicture = picture;
+    FLogo->setToolTip(QDir::toNativeSeparators(picture));
+}
+
+void DownloadDataDialog::logoClicked(bool on)
+{
+    if (!on)
+        return;
+    const QString picture = UserDialogs::openFileName(this, GetLangText("sChooseLogoPicture"), FLogoPicture,
+                                                      QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"));
+    if (picture.isEmpty()) {
+        FLogo->setChecked(false);
+        return;
+    }
+    setLogoPicture(picture);
 }
 
 void DownloadDataDialog::startFactoryTool()

@@ -32,8 +32,18 @@ public:
 
     void accept() override;
 
+    // The picture the logo is made from; chosen when "Logo..." is switched on.
+    QString logoPicture() const { return FLogoPicture; }
+    void setLogoPicture(const QString& picture);
+
+signals:
+    // The scale-font button: the preferences on their scale-font tab.
+    void fontPageRequested();
+
 private:
     void startFactoryTool();
+    // "Logo..." switched on asks for the picture; without one the option goes off again.
+    void logoClicked(bool on);
 
     std::shared_ptr<IniFile> FSettings;
     QString FProgramFolder;
@@ -53,4 +63,6 @@ private:
     QCheckBox* FOtherFont;
     QCheckBox* FLogo;
     QPushButton* FFactoryTool;
+    QPushButton* FScaleFonts;
+    QString FLogoPicture;
 };

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 // When the scheduled jobs are due and which ones a tick starts, on a clock the test moves: a
 // whole day of six-second ticks runs in milliseconds.
@@ -176,6 +177,21 @@ private slots:
         QCOMPARE(price.intervalSeconds, 150);
         QCOMPARE(settings.job(ScheduleJob::DownloadPlu).intervalSeconds, 240 * 60);
         QVERIFY(settings.autoUpdatePlu);
+
+        // Written back (the update jobs' intervals split into minutes and seconds) it reads the same.
+        ScheduleSettings changed = settings;
+        changed.jobs[static_cast<size_t>(ScheduleJob::UpdatePlu)] = { true, 23, 5, true, 9 * 60 + 59 };
+        changed.jobs[static_cast<size_t>(ScheduleJob::UpdatePluAndUploadAccount)] = { true, 1, 2, false, 15 * 60 };
+        IniFile file(home.file(QStringLiteral("SYSTEM.CFG")));
+        changed.write(file);
+        const ScheduleSettings reread = ScheduleSettings::read(IniFile(home.file(QStringLiteral("SYSTEM.CFG"))));
+        for (int kind = 0; kind < TimedJobCount; ++kind) {
+            const TimedJobSettings& a = changed.jobs[static_cast<size_t>(kind)];
+            const TimedJobSettings& b = reread.jobs[static_cast<size_t>(kind)];
+            QCOMPARE(std::tuple(b.enabled, b.hour, b.minute, b.repeat, b.intervalSeconds), std::tuple(a.enabled, a.hour, a.minute, a.repeat, a.intervalSeconds));
+        }
+        QCOMPARE(IniFile(home.file(QStringLiteral("SYSTEM.CFG"))).readInteger("Schedule", "CycUpdatePLUSecs", -1), 59);
+        QVERIFY(reread.autoUpdatePlu);
     }
 };
 

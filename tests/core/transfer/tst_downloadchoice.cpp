@@ -71,10 +71,12 @@ private slots:
         choice.plu = false;
         choice.factory = true;
         choice.otherFont = true;
-        choice.logo = true;
         QVERIFY(!choice.any());
-        choice.units = true;
-        QVERIFY(choice.any());
+        for (bool DownloadChoice::*sent : { &DownloadChoice::units, &DownloadChoice::logo }) {
+            DownloadChoice with = choice;
+            with.*sent = true;
+            QVERIFY(with.any());
+        }
     }
 
 private:

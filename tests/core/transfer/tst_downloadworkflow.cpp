@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -387,6 +388,81 @@ private slots:
         QCOMPARE(formats.first().data.at(0), char(d1 ? 7 : 6));
         QVERIFY(hasPacket(packets, quint8(backgroundCommand), quint16(backgroundAddress)));
         QCOMPARE(harness.status.lines.count(GetLangText(d1 ? "sPrepareLabelD1Data" : "sPrepareLabelD0Data")), 1);
+    }
+
+    // The logo goes in rows to a No Limit scale and in bands of 8 rows to a scale of message
+    // class 3, as command 20 from address 0; a scale that takes neither ends "E" before anything
+    // is sent. A chosen Label-D0 goes with the logo.
+    void theLogoFollowsTheScale()
+    {
+        WorkflowHarness harness;
+        harness.settings.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001].readData = scaleReply(true, 0);
+        QByteArray model2(256, '\0');
+        model2[8] = 2;
+        harness.scales->scales[1002].readData = model2;
+        harness.scales->scales[1003] = {};
+        QImage picture(16, 8, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        picture.setPixel(0, 1, qRgb(0, 0, 0));
+        QVERIFY(picture.save(FFolder + QStringLiteral("logo.png")));
+        QVERIFY(writeFile(FFolder + QStringLiteral("shelf.SCR"), oldLabel(16, 8)));
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("A", true, "LS", "1001");
+        list.Rows[0].setCell(ScaleListLayout::ColLabelFormat1, "shelf.SCR");
+        list.Rows[1] = scaleRow("B", true, "LS", "1002");
+        list.Rows[2] = scaleRow("C", true, "LS", "1003");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.labelD0 = true;
+        choice.logo = true;
+        choice.logoPicture = FFolder + QStringLiteral("logo.png");
+        DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
+        // The third scale failed.
+        QVERIFY(!workflow.run(harness.context()));
+        QCOMPARE(harness.status.stateOf(1), 'O');
+        QCOMPARE(harness.status.stateOf(2), 'O');
+        QCOMPARE(harness.status.stateOf(3), 'E');
+        QVERIFY(harness.status.lines.contains(GetLangText("sLogoNotForScale")));
+        QCOMPARE(harness.status.lines.count(QStringLiteral("sPrepareLabelD0Data")), 2);
+        const auto third = packetsFor(harness, 1003);
+        QCOMPARE(countOf(third, 20), 0);
+        QCOMPARE(countOf(third, 9), 0);
+
+        const auto rows = withCommand(packetsFor(harness, 1001), 20);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].address, quint16(0));
+        QCOMPARE(rows[1].address, quint16(1));
+        QCOMPARE(rows[0].data.left(3), QByteArray("PPX"));
+        // Row 1, leftmost pixel: the third byte of the pixels.
+        QCOMPARE(rows[1].data.left(4), QByteArray("\0\0\x80\0", 4));
+        const auto bands = withCommand(packetsFor(harness, 1002), 20);
+        QCOMPARE(bands.size(), 2);
+        QCOMPARE(bands[0].data.left(3), QByteArray("PPD"));
+        // Column 0 of the one band, bit 1 for the second row.
+        QCOMPARE(bands[1].data.left(2), QByteArray("\x02\0", 2));
+        QCOMPARE(readFile(FFolder + QStringLiteral("Logo.hex")).size(), 256 + 16);
+    }
+
+    // A logo picture that cannot be read ends the scale "E" with the picture's name.
+    void anUnreadableLogoEndsTheScaleE()
+    {
+        WorkflowHarness harness;
+        harness.settings.workDirectory = FFolder;
+        harness.scales->acknowledgesWrites = true;
+        harness.scales->scales[1001].readData = scaleReply(true, 0);
+        ScaleListSnapshot list;
+        list.Rows[0] = scaleRow("A", true, "LS", "1001");
+        DownloadChoice choice;
+        choice.plu = false;
+        choice.logo = true;
+        choice.logoPicture = FFolder + QStringLiteral("missing.bmp");
+        DownloadWorkflow workflow(list, choice, englishImageSettings(FFolder));
+        QVERIFY(!workflow.run(harness.context()));
+        QCOMPARE(harness.status.stateOf(1), 'E');
+        QVERIFY(anyLineContains(harness.status.lines, QStringLiteral("missing.bmp")));
+        QCOMPARE(countOf(packetsFor(harness, 1001), 20), 0);
     }
 
     void aLabelThatCannotBeBuiltClearsNothing()
