@@ -69,7 +69,7 @@ int ExchangeCommand::execute(const CommandLine&, Console& console)
         return ExitCode::Failed;
     }
     const SalesSettings sales = SalesSettings::fromRun(run);
-    SalesWriter writer(sales.databasePath(), sales.keepDays);
+    SalesWriter writer(sales);
     StopToken stop;
     PrintedLines lines(console.out);
     IPExchangeData exchange(settings, run.workDirectory, &writer, run.system->DecimalPosition, lines, &stop);

@@ -103,7 +103,7 @@ int RunScheduleCommand::execute(const CommandLine& line, Console& console)
     const UnattendedJobs::SalesWriterSource writer = [&salesWriter]() -> SalesWriter& {
         if (!salesWriter) {
             const SalesSettings sales = SalesSettings::fromProcess();
-            salesWriter = std::make_unique<SalesWriter>(sales.databasePath(), sales.keepDays);
+            salesWriter = std::make_unique<SalesWriter>(sales);
         }
         return *salesWriter;
     };

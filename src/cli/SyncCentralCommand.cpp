@@ -15,7 +15,7 @@ int SyncCentralCommand::execute(const CommandLine&, Console& console)
         return ExitCode::Usage;
     }
     const SalesSettings settings = SalesSettings::fromProcess();
-    SalesWriter writer(settings.databasePath(), settings.keepDays);
+    SalesWriter writer(settings);
     const QString openError = writer.openError();
     if (!openError.isEmpty()) {
         console.err << "tessra-cli sync-central: " << QDir::toNativeSeparators(settings.databasePath()) << ": " << openError << '\n';

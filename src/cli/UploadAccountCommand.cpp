@@ -26,7 +26,7 @@ int runWithWriter(const QString& command, const CommandLine& line, const RunChoi
     if (!list)
         return ExitCode::Usage;
     const SalesSettings settings = SalesSettings::fromProcess();
-    SalesWriter writer(settings.databasePath(), settings.keepDays);
+    SalesWriter writer(settings);
     return ConsoleRun::runScales(make(*list, writer), choices, command, console);
 }
 

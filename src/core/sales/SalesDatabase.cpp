@@ -377,18 +377,31 @@ const QString& SalesDatabase::path() const
     return d->path;
 }
 
-int SalesDatabase::purge(const QDate& today, int keepDays)
+int SalesDatabase::purge(const QDate& today, int keepDays, const SalesPurgeKeeps& keeps)
 {
     if (keepDays <= 0)
         return 0;
+    // Before the central store has confirmed anything its mark is not there: every row waits.
+    const bool central = !keeps.centralTarget.isEmpty();
+    if (central && !d->db.tableExists("CentralMark"))
+        return 0;
     const std::string cutOff = today.addDays(-keepDays).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+    const auto centralKept = [&](const char* markColumn) {
+        return central ? std::string(" and SaleNo<=(select ifnull(max(") + markColumn + "),0) from CentralMark where Target=?)" : std::string();
+    };
     SQLite::Transaction transaction(d->db);
-    SQLite::Statement sales(d->db, "delete from Sales where Saletime<? and not exists "
-                                   "(select 1 from SalesOutbox o where Sales.ID between o.FirstId and o.LastId)");
+    SQLite::Statement sales(d->db, "delete from Sales where Saletime<? and ID<(select max(ID) from Sales) and not exists "
+                                   "(select 1 from SalesOutbox o where Sales.ID between o.FirstId and o.LastId)"
+                                       + std::string(keeps.shopServer ? " and ID<=(select ifnull(max(LastId),0) from ShopServerMark)" : "")
+                                       + centralKept("SalesNo"));
     sales.bind(1, cutOff);
+    if (central)
+        sales.bind(2, keeps.centralTarget.toStdString());
     int deleted = sales.exec();
-    SQLite::Statement tickets(d->db, "delete from SalesMaster where Saletime<?");
+    SQLite::Statement tickets(d->db, "delete from SalesMaster where Saletime<? and ID<(select max(ID) from SalesMaster)" + centralKept("MasterNo"));
     tickets.bind(1, cutOff);
+    if (central)
+        tickets.bind(2, keeps.centralTarget.toStdString());
     deleted += tickets.exec();
     transaction.commit();
     return deleted;

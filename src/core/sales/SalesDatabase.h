@@ -63,6 +63,15 @@ struct ShopServerSale {
     TNewAccount account;
 };
 
+// Who still waits for stored sales, so the purge keeps what they have not had.
+struct SalesPurgeKeeps {
+    // The TCP/IP exchange is on: the rows after ShopServerMark are still to be sent.
+    bool shopServer = false;
+    // The central store these sales go to (CentralSettings::target); rows it has not confirmed
+    // are kept. Empty when there is none.
+    QByteArray centralTarget;
+};
+
 // The sales database "DB/TESSRA.db" on one connection: Sales, SalesMaster and WeighUnitTable as
 // the sale views read them, and what makes every sale stored exactly once:
 //
@@ -98,8 +107,10 @@ public:
     const QString& path() const;
 
     // Deletes the sales whose sale time is before the day keepDays days before today, except
-    // those still to be delivered; keepDays 0 keeps every sale. Returns the rows deleted.
-    int purge(const QDate& today, int keepDays);
+    // those still to be delivered (account files, the shop server, the central store); keepDays
+    // 0 keeps every sale. The newest row of each table is never deleted, so a row number is never
+    // given twice and the marks that count rows stay true. Returns the rows deleted.
+    int purge(const QDate& today, int keepDays, const SalesPurgeKeeps& keeps = {});
 
     // Stores the records of one scale's upload that earlier uploads did not store, in one
     // transaction with the scale's journal row: all or nothing.

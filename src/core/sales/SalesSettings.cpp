@@ -1,9 +1,12 @@
 #include "SalesSettings.h"
 
+#include "central/CentralSettings.h"
+
 #include "config/IniFile.h"
 #include "config/SystemSettings.h"
 #include "config/TConfig.h"
 #include "config/WorkDirectory.h"
+#include "exchange/ExchangeSettings.h"
 #include "workflow/RunSettings.h"
 
 namespace {
@@ -13,6 +16,15 @@ QString withSeparator(QString folder)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+SalesPurgeKeeps purgeKeepsOf(const IniFile& file)
+{
+    SalesPurgeKeeps keeps;
+    keeps.shopServer = ExchangeSettings::read(file).UseTCPIP;
+    if (const std::optional<CentralSettings> central = CentralSettings::read(file))
+        keeps.centralTarget = central->target();
+    return keeps;
 }
 
 } // namespace
@@ -29,6 +41,7 @@ SalesSettings SalesSettings::fromSettings(const SystemSettings& settings, const 
     s.fullCode = settings.FullCode;
     const int keepDays = file.readInteger("Database", "Keep days", DefaultKeepDays);
     s.keepDays = keepDays < 0 ? DefaultKeepDays : keepDays;
+    s.purgeKeeps = purgeKeepsOf(file);
     return s;
 }
 
@@ -48,6 +61,7 @@ SalesSettings SalesSettings::fromRun(const RunSettings& run)
         s.lfcodeLen = file.readInteger("PLU", "LfcodeLen", s.lfcodeLen);
         const int keepDays = file.readInteger("Database", "Keep days", DefaultKeepDays);
         s.keepDays = keepDays < 0 ? DefaultKeepDays : keepDays;
+        s.purgeKeeps = purgeKeepsOf(file);
     }
     return s;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SalesDatabase.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,8 @@ struct SalesSettings {
     bool fullCode = false; // [Language] isFullCode
     // [Database] "Keep days": sales older than this many days are purged; 0 keeps every sale.
     int keepDays = DefaultKeepDays;
+    // Who still waits for stored sales ([TCPIP] UseTCPIP, [Central]): the purge keeps theirs.
+    SalesPurgeKeeps purgeKeeps;
 
     bool chineseNames() const { return languageCode == "CHINESE"; }
     QString databasePath() const { return programFolder + QStringLiteral("DB/TESSRA.db"); }

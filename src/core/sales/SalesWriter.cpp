@@ -5,9 +5,15 @@
 
 #include <chrono>
 
-SalesWriter::SalesWriter(QString path, int keepDays, Clock clock)
+SalesWriter::SalesWriter(const SalesSettings& settings)
+    : SalesWriter(settings.databasePath(), settings.keepDays, {}, settings.purgeKeeps)
+{
+}
+
+SalesWriter::SalesWriter(QString path, int keepDays, Clock clock, SalesPurgeKeeps keeps)
     : FPath(std::move(path))
     , FKeepDays(keepDays)
+    , FKeeps(std::move(keeps))
     , FClock(clock ? std::move(clock) : systemClock())
     , FOpenResult(FOpened.get_future().share())
     , FThread([this] { loop(); })
@@ -49,7 +55,7 @@ void SalesWriter::purgeIfDue(SalesDatabase& database)
     if (date == FLastPurge)
         return;
     try {
-        FPurged += database.purge(date, FKeepDays);
+        FPurged += database.purge(date, FKeepDays, FKeeps);
         FLastPurge = date;
     } catch (const std::exception&) {
         // The sales stay; the purge is tried again at the next job or wake-up.

@@ -2,6 +2,7 @@
 
 #include "DepartmentTable.h"
 #include "SalesDatabase.h"
+#include "SalesSettings.h"
 
 #include "workflow/Clock.h"
 
@@ -29,7 +30,9 @@
 class SalesWriter
 {
 public:
-    SalesWriter(QString path, int keepDays, Clock clock = {});
+    SalesWriter(QString path, int keepDays, Clock clock = {}, SalesPurgeKeeps keeps = {});
+    // The writer of the sales database the settings name, purged as they say.
+    explicit SalesWriter(const SalesSettings& settings);
     ~SalesWriter(); // finishes the jobs given, then closes the connection
     SalesWriter(const SalesWriter&) = delete;
     SalesWriter& operator=(const SalesWriter&) = delete;
@@ -72,6 +75,7 @@ private:
 
     QString FPath;
     int FKeepDays;
+    SalesPurgeKeeps FKeeps;
     Clock FClock;
 
     std::mutex FMutex;

@@ -344,7 +344,7 @@ SalesWriter& TFerrumForm::salesWriter()
 {
     if (!FSalesWriter) {
         const SalesSettings settings = SalesSettings::fromProcess();
-        FSalesWriter = std::make_unique<SalesWriter>(settings.databasePath(), settings.keepDays);
+        FSalesWriter = std::make_unique<SalesWriter>(settings);
     }
     return *FSalesWriter;
 }

@@ -4,6 +4,8 @@
 #include "sales/AccountTime.h"
 #include "sales/DepartmentTable.h"
 #include "sales/SalesDatabase.h"
+#include "sales/central/CentralColumns.h"
+#include "sales/central/CentralOutbox.h"
 
 #include "TempHome.h"
 
@@ -204,12 +206,61 @@ private slots:
         TempHome home;
         const QString path = home.file(QStringLiteral("TESSRA.db"));
         SalesDatabase db(path);
-        const StoredBatch stored = db.store(batchOf("10.0.0.2", { sale(1, "Old", QDateTime(today.addDays(-daysAgo), QTime(0, 0))) }), {});
+        const StoredBatch stored = db.store(batchOf("10.0.0.2", { sale(1, "Old", QDateTime(today.addDays(-daysAgo), QTime(0, 0))),
+                                                                   sale(2, "New", QDateTime(today, QTime(9, 0))) }),
+                                            {});
         QVERIFY(stored.pending);
         if (delivered)
             db.delivered({ *stored.pending });
         db.purge(today, keepDays);
-        QTEST(count(path, "Sales") == 1, "kept");
+        QTEST(count(path, "Sales") == 2, "kept");
+    }
+
+    // The purge keeps what the shop server and the central store have not had yet, and the
+    // newest row, so no row number is given twice (the marks count rows).
+    void purgeKeepsWhatOthersWaitFor_data()
+    {
+        QTest::addColumn<bool>("shopServer");
+        QTest::addColumn<int>("shopServerMark");
+        QTest::addColumn<int>("centralMark"); // -1: no central store; 0: the store confirmed nothing yet
+        QTest::addColumn<QStringList>("left");
+        const QStringList newestOnly { QStringLiteral("4") };
+        QTest::newRow("nobody waits: the newest row stays") << false << 0 << -1 << newestOnly;
+        QTest::newRow("exchange off: its mark does not count") << false << 1 << -1 << newestOnly;
+        QTest::newRow("the shop server had rows 1 and 2") << true << 2 << -1 << QStringList { "3", "4" };
+        QTest::newRow("the shop server had everything") << true << 4 << -1 << newestOnly;
+        QTest::newRow("the central store never synced") << false << 0 << 0 << QStringList { "1", "2", "3", "4" };
+        QTest::newRow("the central store confirmed row 1") << false << 0 << 1 << QStringList { "2", "3", "4" };
+        QTest::newRow("both wait") << true << 3 << 1 << QStringList { "2", "3", "4" };
+    }
+    void purgeKeepsWhatOthersWaitFor()
+    {
+        QFETCH(bool, shopServer);
+        QFETCH(int, shopServerMark);
+        QFETCH(int, centralMark);
+        QFETCH(QStringList, left);
+        const QDate today(2024, 6, 20);
+        const QDateTime old(today.addDays(-60), QTime(10, 0));
+        TempHome home;
+        const QString path = home.file(QStringLiteral("TESSRA.db"));
+        SalesDatabase db(path);
+        const StoredBatch stored =
+            db.store(batchOf("10.0.0.2", { sale(1, "A", old), sale(2, "B", old), sale(3, "C", old), sale(4, "D", old) }), {});
+        db.delivered({ *stored.pending });
+        SalesPurgeKeeps keeps;
+        keeps.shopServer = shopServer;
+        {
+            SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("update ShopServerMark set LastId=" + std::to_string(shopServerMark));
+            if (centralMark >= 0) {
+                keeps.centralTarget = "head-office|7";
+                CentralOutbox::prepare(other);
+                if (centralMark > 0)
+                    CentralOutbox::confirm(other, keeps.centralTarget, CentralTables::sales(), centralMark);
+            }
+        }
+        db.purge(today, 40, keeps);
+        QCOMPARE(rows(path, "select ID from Sales order by ID"), left);
     }
 
     void ticketsArePurged()
@@ -220,9 +271,11 @@ private slots:
         SaleRecordBytes total = appleRecord();
         total.at(3, QByteArray("\x99\x00\x00", 3)).at(18, QByteArray("\x01\x01\x10\x00\x00\x24", 6));
         db.store(batchOf("10.0.0.4", { total.bytes }, 0, AccountLayout::Singapore), {});
+        db.store(batchOf("10.0.0.5", { total.bytes }, 0, AccountLayout::Singapore), {});
         QCOMPARE(db.purge(QDate(2024, 2, 10), 40), 0);
+        // The newer of the two stays, as the newest row always does.
         QCOMPARE(db.purge(QDate(2024, 2, 11), 40), 1);
-        QCOMPARE(count(path, "SalesMaster"), 0);
+        QCOMPARE(count(path, "SalesMaster"), 1);
     }
 
     // The journal: records read again because the scale was not cleared are not stored twice;

@@ -132,14 +132,14 @@ private slots:
         TestClock clock;
         clock.set(QDateTime(QDate(2024, 6, 20), QTime(23, 59)));
         SalesWriter writer(path, 40, clock.clock());
-        const StoredBatch stored = writer.store(batchOf("10.0.0.2", { saleOn(QDate(2024, 5, 12), 1) }), nullptr).get();
+        const StoredBatch stored = writer.store(batchOf("10.0.0.2", { saleOn(QDate(2024, 5, 12), 1), saleOn(QDate(2024, 6, 20), 2) }), nullptr).get();
         writer.delivered({ *stored.pending }).get();
         QCOMPARE(writer.purged().get(), 0);
         clock.set(QDateTime(QDate(2024, 6, 21), QTime(0, 1)));
         QCOMPARE(writer.purged().get(), 0);
         clock.set(QDateTime(QDate(2024, 6, 22), QTime(0, 1)));
         QCOMPARE(writer.purged().get(), 1);
-        QCOMPARE(salesIn(path), 0);
+        QCOMPARE(salesIn(path), 1);
     }
 };
 
