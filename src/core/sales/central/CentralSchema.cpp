@@ -51,28 +51,20 @@ void createVersion1(PgConnection& connection)
 
 void CentralSchema::ensure(PgConnection& connection)
 {
-    int version = currentVersion(connection);
+    const int version = currentVersion(connection);
     if (version == Version)
         return;
     if (version > Version)
         throw CentralError(QStringLiteral("the central store has tables of version %1; this program knows version %2 only").arg(version).arg(Version));
-    connection.execute("begin");
-    try {
+    connection.inTransaction("begin", [](PgConnection& connection) {
         connection.execute(SchemaLock);
         // Another shop may have made the tables while this one waited for the lock.
-        version = currentVersion(connection);
-        if (version == 0) {
+        const int found = currentVersion(connection);
+        if (found == 0) {
             connection.execute("create table TessraSchema(Version integer not null)");
             createVersion1(connection);
         }
-        if (version < Version)
+        if (found < Version)
             connection.query("insert into TessraSchema(Version) values($1)", { QByteArray::number(Version) });
-        connection.execute("commit");
-    } catch (...) {
-        try {
-            connection.execute("rollback");
-        } catch (const CentralError&) {
-        }
-        throw;
-    }
+    });
 }

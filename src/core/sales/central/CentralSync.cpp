@@ -16,8 +16,7 @@ namespace {
 void sendBatch(PgConnection& connection, const CentralTable& table, const QByteArray& copyText)
 {
     const QByteArray columns = table.centralColumnList();
-    connection.execute("begin; savepoint direct");
-    try {
+    connection.inTransaction("begin; savepoint direct", [&](PgConnection& connection) {
         try {
             connection.copyIn("copy " + QByteArray(table.central) + '(' + columns + ") from stdin", copyText);
         } catch (const CentralError& error) {
@@ -30,14 +29,7 @@ void sendBatch(PgConnection& connection, const CentralTable& table, const QByteA
             connection.execute("insert into " + QByteArray(table.central) + '(' + columns + ") select " + columns + " from " + incoming
                                + " on conflict do nothing");
         }
-        connection.execute("commit");
-    } catch (...) {
-        try {
-            connection.execute("rollback");
-        } catch (const CentralError&) {
-        }
-        throw;
-    }
+    });
 }
 
 // libpq's messages run over several lines; the first says what happened.

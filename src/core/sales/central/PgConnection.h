@@ -56,6 +56,10 @@ public:
     void forEachRow(const QByteArray& sql, const QList<Value>& values, Visit visit);
     // COPY ... FROM STDIN with data in COPY's text form.
     void copyIn(const QByteArray& copyStatement, const QByteArray& data);
+    // Runs work(*this) in one transaction, begun with begin (which may add a savepoint): committed
+    // when work returns, rolled back when it throws (the exception goes on).
+    template<typename Work>
+    void inTransaction(const QByteArray& begin, Work work);
 
     // The server's text for the last failure when the connection broke on its own.
     QString lastError() const;
@@ -78,5 +82,22 @@ void PgConnection::forEachRow(const QByteArray& sql, const QList<Value>& values,
     while (nextSingleRow(row)) {
         if (wanted)
             wanted = visit(row);
+    }
+}
+
+template<typename Work>
+void PgConnection::inTransaction(const QByteArray& begin, Work work)
+{
+    execute(begin);
+    try {
+        work(*this);
+        execute("commit");
+    } catch (...) {
+        try {
+            execute("rollback");
+        } catch (const CentralError&) {
+            // The connection is gone: the server has rolled back already.
+        }
+        throw;
     }
 }
