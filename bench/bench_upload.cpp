@@ -2,8 +2,14 @@
 // record count, 50,000 blocks of two records, the records stored in the sales database (one
 // transaction with the upload journal), both account files written, the clear; against as many
 // plain 261-byte request / 261-byte reply round trips between two sockets, measured in the same
-// run in alternating order. Run once on whatever CPUs the system picks and once with every thread
-// pinned to CPU 0, as bench_link does. Prints figures only; never fails on time.
+// run in alternating order. Run three ways, each the same for the upload and its reference:
+// - unpinned: on whatever CPUs the system picks. Between idle CPUs of a virtual machine a round
+//   trip is dominated by waking the other CPU, so this swings from run to run with where the
+//   threads landed (see bench_link);
+// - pinned: every thread on CPU 0, which adds up every CPU cost of both ends;
+// - apart: the answering side (the simulated scale, the plain responder) on CPU 1 and the program
+//   (the session and the sales writer) on CPU 0, as a scale and the shop's PC are two machines.
+// Prints figures only; never fails on time.
 #include "BenchCommon.h"
 #include "FaultPlan.h"
 #include "RawUdpPair.h"
@@ -38,7 +44,7 @@
 namespace {
 
 constexpr int Records = 100000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 const char* const RawHost = "127.0.35.1";
 const char* const ScaleHost = "127.0.35.2";
 constexpr quint16 Port = 5001;
@@ -68,8 +74,18 @@ private:
     QStringList FLines;
 };
 
-bool report(const char* label, const QString& folder)
+bool setCpus(const cpu_set_t& cpus)
 {
+    return sched_setaffinity(0, sizeof cpus, &cpus) == 0;
+}
+
+// The answering threads start on scaleCpus, everything else of the run on programCpus.
+bool report(const char* label, const QString& folder, const cpu_set_t& scaleCpus, const cpu_set_t& programCpus)
+{
+    if (!setCpus(scaleCpus)) {
+        std::printf("%-9s cannot be run here: the CPUs cannot be chosen\n", label);
+        return true;
+    }
     ScaleConfig config;
     config.pluClass = ScaleConfig::PluClass::NoLimit;
     config.kind = "LS";
@@ -87,6 +103,7 @@ bool report(const char* label, const QString& folder)
         std::fprintf(stderr, "could not set up the plain sockets\n");
         return false;
     }
+    setCpus(programCpus);
     const QList<QByteArray> records = SimSales::generate(Records, 1, config, QDate::currentDate());
 
     ScaleListSnapshot list;
@@ -130,17 +147,19 @@ bool report(const char* label, const QString& folder)
         return seconds;
     };
 
-    std::vector<double> uploads, raws;
+    // Each round times both, in turns of which goes first; the ratio is the median of the rounds'
+    // ratios, so a machine that slows down between rounds slows both sides of one ratio alike.
+    std::vector<double> uploads, raws, ratios;
+    int packets = 0;
     for (int round = 0; round < Rounds; ++round) {
-        int packets = 0;
         double seconds = -1;
         double rawSeconds = -1;
-        if (round % 2 == 0) {
+        if (round % 2 == 1) {
+            rawSeconds = raw.round(packets);
             seconds = upload(packets);
-            rawSeconds = packets > 0 ? raw.round(packets) : -1;
         } else {
             seconds = upload(packets);
-            rawSeconds = raw.round(packets);
+            rawSeconds = packets > 0 ? raw.round(packets) : -1;
         }
         if (seconds < 0 || rawSeconds < 0) {
             std::printf("%-9s the upload or a plain round trip failed\n", label);
@@ -148,12 +167,12 @@ bool report(const char* label, const QString& folder)
         }
         uploads.push_back(seconds);
         raws.push_back(rawSeconds);
+        ratios.push_back(seconds / rawSeconds);
         if (round == 0)
             std::printf("%-9s %d packets a round\n", label, packets);
     }
-    const double ours = BenchCommon::median(uploads);
-    const double plain = BenchCommon::median(raws);
-    std::printf("%-9s upload %.3fs | raw round trips %.3fs | ratio %.2f (goal: at most 1.1)\n", label, ours, plain, ours / plain);
+    std::printf("%-9s upload %.3fs | raw round trips %.3fs | ratio %.2f (goal: at most 1.1)\n", label, BenchCommon::median(uploads),
+                BenchCommon::median(raws), BenchCommon::median(ratios));
     std::fflush(stdout);
     return true;
 }
@@ -166,16 +185,15 @@ int main(int argc, char* argv[])
     QTemporaryDir home;
     const QString folder = home.path() + QLatin1Char('/');
     std::printf("%d sale records from a no-limit scale; medians of %d rounds\n", Records, Rounds);
-    if (!report("unpinned", folder))
-        return 1;
     cpu_set_t all;
     sched_getaffinity(0, sizeof all, &all);
     cpu_set_t first;
     CPU_ZERO(&first);
     CPU_SET(0, &first);
-    bool ok = true;
-    if (sched_setaffinity(0, sizeof first, &first) == 0)
-        ok = report("pinned", folder);
-    sched_setaffinity(0, sizeof all, &all);
+    cpu_set_t second;
+    CPU_ZERO(&second);
+    CPU_SET(1, &second);
+    const bool ok = report("unpinned", folder, all, all) && report("pinned", folder, first, first) && report("apart", folder, second, first);
+    setCpus(all);
     return ok ? 0 : 1;
 }

@@ -123,17 +123,26 @@ bool AccountFiles::startRun(QString* error)
     return true;
 }
 
+void AccountLines::add(const TNewAccount& account, int priceDecimals)
+{
+    const int decimals = qBound(0, priceDecimals, 2);
+    text += AccountFiles::textLine(account, decimals);
+    sheet += AccountFiles::sheetLine(account, decimals);
+}
+
 bool AccountFiles::append(const QList<TNewAccount>& accounts, QString* error)
 {
-    QByteArray text;
-    QByteArray sheet;
-    for (const TNewAccount& account : accounts) {
-        text += textLine(account, FPriceDecimals);
-        sheet += sheetLine(account, FPriceDecimals);
-    }
+    AccountLines lines;
+    for (const TNewAccount& account : accounts)
+        lines.add(account, FPriceDecimals);
+    return append(lines, error);
+}
+
+bool AccountFiles::append(const AccountLines& lines, QString* error)
+{
     QMutexLocker lock(&FMutex);
     OpenFile files[2];
-    const QByteArray* blocks[2] = { &text, &sheet };
+    const QByteArray* blocks[2] = { &lines.text, &lines.sheet };
     const QString paths[2] = { textPath(), sheetPath() };
     bool ok = true;
     for (int i = 0; i < 2 && ok; ++i) {

@@ -69,15 +69,14 @@ bool AccountTransfer::communicationFailed()
 bool AccountTransfer::run(const QByteArray& scaleId)
 {
     const bool noLimit = FCapabilities.pluClass == ScaleCapabilities::PluNoLimit;
-    UploadBatch batch;
-    batch.ScaleId = scaleId;
-    batch.layout = SaleRecord::layoutFor(FRun.settings().companyId, noLimit);
-    batch.decoding = FRun.decodingFor(pluClassOf(FCapabilities), FCapabilities.nameWidth);
+    // The records are stored while the rest are still read; nothing is committed before all are.
+    UploadStream batch(FRun.writer(), scaleId, SaleRecord::layoutFor(FRun.settings().companyId, noLimit),
+                       FRun.decodingFor(pluClassOf(FCapabilities), FCapabilities.nameWidth), FRun.departments());
 
     if (noLimit) {
         if (!readNoLimit(batch))
             return false;
-        if (batch.count() > 0 && !store(batch))
+        if (batch.batch().count() > 0 && !store(batch))
             return false;
         FLink.clearDataBlock();
         if (!FLink.WriteBlock(ClearAccount, 0))
@@ -103,7 +102,7 @@ bool AccountTransfer::run(const QByteArray& scaleId)
     return true;
 }
 
-bool AccountTransfer::readNoLimit(UploadBatch& batch)
+bool AccountTransfer::readNoLimit(UploadStream& batch)
 {
     // The count request keeps the data area as the previous exchange left it.
     if (!FLink.ReadBlock(ControlCommand, SalesCount))
@@ -133,7 +132,7 @@ bool AccountTransfer::readNoLimit(UploadBatch& batch)
     return true;
 }
 
-bool AccountTransfer::readPages(UploadBatch& batch, quint16& lastPage)
+bool AccountTransfer::readPages(UploadStream& batch, quint16& lastPage)
 {
     FLink.clearDataBlock();
     if (!FLink.ReadBlock(ControlCommand, SalesPointers))
@@ -154,7 +153,7 @@ bool AccountTransfer::readPages(UploadBatch& batch, quint16& lastPage)
     return true;
 }
 
-bool AccountTransfer::readPageRange(UploadBatch& batch, quint16 first, int count, const char* progressKey)
+bool AccountTransfer::readPageRange(UploadStream& batch, quint16 first, int count, const char* progressKey)
 {
     const QString progress = GetLangText(progressKey);
     for (int i = 0; i < count; ++i) {
@@ -175,11 +174,11 @@ bool AccountTransfer::readPageRange(UploadBatch& batch, quint16 first, int count
     return true;
 }
 
-bool AccountTransfer::store(const UploadBatch& batch)
+bool AccountTransfer::store(UploadStream& batch)
 {
     StoredBatch stored;
     try {
-        stored = FRun.writer().store(batch, FRun.departments()).get();
+        stored = batch.finish().get();
     } catch (const std::exception& e) {
         FStatus.AddLine(GetLangText("sSalesStoreError") + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         return false;

@@ -12,12 +12,14 @@
 class AccountUploadRun;
 class StatusLines;
 class TPBusComm;
+class UploadStream;
 
 // One connected scale's account: every record is read, the records are stored (one transaction
-// for the scale, through the run's sales writer), their lines go to the account files, and only
-// then is the scale told to clear its account (0x84 on a no-limit scale) or that its pages are
-// read (0x0E/0x17 on the others). A failure before the clear leaves the scale's account as it was;
-// a failed clear leaves the stored records known, so the next upload does not store them again.
+// for the scale, through the run's sales writer, begun while they are still read), their lines go
+// to the account files, and only then is the scale told to clear its account (0x84 on a no-limit
+// scale) or that its pages are read (0x0E/0x17 on the others). A failure before the clear leaves
+// the scale's account as it was; a failed clear leaves the stored records known, so the next
+// upload does not store them again.
 class AccountTransfer
 {
 public:
@@ -33,11 +35,11 @@ public:
     static constexpr qint64 MaxNoLimitRecords = 2 * 65536;
 
 private:
-    bool readNoLimit(UploadBatch& batch);
-    bool readPages(UploadBatch& batch, quint16& lastPage);
-    bool readPageRange(UploadBatch& batch, quint16 first, int count, const char* progressKey);
-    // Stores the batch and writes its lines; false with the line added.
-    bool store(const UploadBatch& batch);
+    bool readNoLimit(UploadStream& batch);
+    bool readPages(UploadStream& batch, quint16& lastPage);
+    bool readPageRange(UploadStream& batch, quint16 first, int count, const char* progressKey);
+    // Finishes storing the records and writes their lines; false with the line added.
+    bool store(UploadStream& batch);
     bool communicationFailed();
 
     TPBusComm& FLink;

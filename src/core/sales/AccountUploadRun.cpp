@@ -73,7 +73,7 @@ bool AccountUploadRun::writeLines(const StoredBatch& stored, QString* error)
 {
     if (!stored.pending)
         return true;
-    if (!FFiles.append(stored.accountLines, error))
+    if (!(stored.formattedLines ? FFiles.append(*stored.formattedLines, error) : FFiles.append(stored.accountLines, error)))
         return false;
     QMutexLocker lock(&FMutex);
     FWritten.append(*stored.pending);

@@ -407,70 +407,139 @@ int SalesDatabase::purge(const QDate& today, int keepDays, const SalesPurgeKeeps
     return deleted;
 }
 
-StoredBatch SalesDatabase::store(const UploadBatch& batch, const DepartmentTable& departments)
-{
-    StoredBatch result;
-    result.read = batch.count();
-    SQLite::Transaction transaction(d->db, SQLite::TransactionBehavior::IMMEDIATE);
-
-    if (const auto known = d->journal(batch.ScaleId); known && known->first <= batch.count()) {
-        QCryptographicHash head(DigestAlgorithm);
-        for (qsizetype i = 0; i < known->first; ++i)
-            addToDigest(head, batch.places.at(i), batch.record(i));
-        if (head.result() == known->second)
-            result.storedBefore = known->first;
+struct SalesDatabase::UploadStore::State {
+    State(SalesDatabase::Private& d, const QByteArray& scaleId, AccountLayout layout, AccountDecoding decoding, const DepartmentTable& departments)
+        : d(d)
+        , transaction(d.db, SQLite::TransactionBehavior::IMMEDIATE)
+        , departments(departments)
+        , all(DigestAlgorithm)
+        , head(DigestAlgorithm)
+    {
+        heldBack.ScaleId = scaleId;
+        heldBack.layout = layout;
+        heldBack.decoding = std::move(decoding);
+        account.ScaleId = scaleId;
+        known = d.journal(scaleId);
+        if (known && known->first == 0)
+            known.reset();
     }
 
-    QCryptographicHash all(DigestAlgorithm);
-    for (qsizetype i = 0; i < batch.count(); ++i)
-        addToDigest(all, batch.places.at(i), batch.record(i));
-
-    qint64 firstId = 0;
-    qint64 lastId = 0;
-    TNewAccount account;
-    account.ScaleId = batch.ScaleId;
-    for (qsizetype i = result.storedBefore; i < batch.count(); ++i) {
-        SaleRecord::decode(batch.record(i).data(), batch.layout, batch.decoding, account);
-        if (!SaleRecord::isTaken(account, batch.layout))
-            continue;
-        switch (batch.layout) {
+    void insert(QByteArrayView record)
+    {
+        SaleRecord::decode(record.data(), heldBack.layout, heldBack.decoding, account);
+        if (!SaleRecord::isTaken(account, heldBack.layout))
+            return;
+        switch (heldBack.layout) {
         case AccountLayout::Standard:
-            lastId = d->insertStandard(account);
+            lastId = d.insertStandard(account);
             if (firstId == 0)
                 firstId = lastId;
             result.accountLines.append(account);
             break;
         case AccountLayout::Kestrel:
-            d->insertKestrel(account);
+            d.insertKestrel(account);
             break;
         case AccountLayout::Singapore:
-            d->insertTicketRecord(account, departments);
+            d.insertTicketRecord(account, departments);
             break;
         }
         ++result.stored;
     }
 
-    if (firstId != 0) {
-        result.pending = PendingSales { firstId, lastId, batch.ScaleId };
-        SQLite::Statement& outbox = d->statements->outboxAdd;
+    // The records held back while the journal's head was still open, stored or skipped.
+    void settleHead(bool knownBefore)
+    {
+        if (knownBefore)
+            result.storedBefore = heldBack.count();
+        else
+            for (qsizetype i = 0; i < heldBack.count(); ++i)
+                insert(heldBack.record(i));
+        heldBack.records.clear();
+        heldBack.places.clear();
+        known.reset();
+    }
+
+    SalesDatabase::Private& d;
+    SQLite::Transaction transaction;
+    const DepartmentTable& departments;
+    std::optional<std::pair<qsizetype, QByteArray>> known; // the journal row, while the head is open
+    UploadBatch heldBack; // the head's records until it is known whether they were stored before
+    QCryptographicHash all;
+    QCryptographicHash head;
+    TNewAccount account;
+    qint64 firstId = 0;
+    qint64 lastId = 0;
+    StoredBatch result;
+};
+
+SalesDatabase::UploadStore::UploadStore(SalesDatabase& database, const QByteArray& scaleId, AccountLayout layout, AccountDecoding decoding,
+                                        const DepartmentTable& departments)
+    : s(std::make_unique<State>(*database.d, scaleId, layout, std::move(decoding), departments))
+{
+}
+
+SalesDatabase::UploadStore::~UploadStore() = default;
+
+void SalesDatabase::UploadStore::add(quint32 place, QByteArrayView record)
+{
+    ++s->result.read;
+    addToDigest(s->all, place, record);
+    if (!s->known) {
+        s->insert(record);
+        return;
+    }
+    // A scale not cleared after an earlier upload sends that upload's records first: they are
+    // held back until there are as many as the journal row counts and their digest tells.
+    addToDigest(s->head, place, record);
+    s->heldBack.add(place, record);
+    if (s->heldBack.count() == s->known->first)
+        s->settleHead(s->head.result() == s->known->second);
+}
+
+const StoredBatch& SalesDatabase::UploadStore::soFar() const
+{
+    return s->result;
+}
+
+StoredBatch SalesDatabase::UploadStore::commit()
+{
+    // Fewer records than the journal row counts: the scale was cleared after all.
+    if (s->known)
+        s->settleHead(false);
+    if (s->firstId != 0) {
+        s->result.pending = PendingSales { s->firstId, s->lastId, s->heldBack.ScaleId };
+        SQLite::Statement& outbox = d().statements->outboxAdd;
         outbox.bindNoCopy(1, FilesStep);
-        outbox.bind(2, static_cast<int64_t>(firstId));
-        outbox.bind(3, static_cast<int64_t>(lastId));
-        outbox.bindNoCopy(4, batch.ScaleId.constData());
+        outbox.bind(2, static_cast<int64_t>(s->firstId));
+        outbox.bind(3, static_cast<int64_t>(s->lastId));
+        outbox.bindNoCopy(4, s->heldBack.ScaleId.constData());
         runStatement(outbox);
     }
 
-    SQLite::Statement& journal = d->statements->journalWrite;
-    const QByteArray digest = all.result();
+    SQLite::Statement& journal = d().statements->journalWrite;
+    const QByteArray digest = s->all.result();
     const QByteArray saved = AccountTime::formatDatabase(AccountTime::fromDateTime(QDateTime::currentDateTime()));
-    journal.bindNoCopy(1, batch.ScaleId.constData());
-    journal.bind(2, static_cast<int64_t>(batch.count()));
+    journal.bindNoCopy(1, s->heldBack.ScaleId.constData());
+    journal.bind(2, static_cast<int64_t>(s->result.read));
     journal.bindNoCopy(3, digest.constData(), static_cast<int>(digest.size()));
     journal.bindNoCopy(4, saved.constData());
     runStatement(journal);
 
-    transaction.commit();
-    return result;
+    s->transaction.commit();
+    return std::move(s->result);
+}
+
+SalesDatabase::Private& SalesDatabase::UploadStore::d() const
+{
+    return s->d;
+}
+
+StoredBatch SalesDatabase::store(const UploadBatch& batch, const DepartmentTable& departments)
+{
+    UploadStore upload(*this, batch.ScaleId, batch.layout, batch.decoding, departments);
+    for (qsizetype i = 0; i < batch.count(); ++i)
+        upload.add(batch.places.at(i), batch.record(i));
+    return upload.commit();
 }
 
 void SalesDatabase::forgetUpload(const QByteArray& scaleId)

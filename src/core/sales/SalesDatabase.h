@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountFiles.h"
 #include "SaleRecord.h"
 #include "TNewAccount.h"
 
@@ -48,6 +49,7 @@ struct StoredBatch {
     qsizetype storedBefore = 0;
     qsizetype stored = 0; // records stored now (Sales and SalesMaster rows)
     QList<TNewAccount> accountLines; // the stored sales that go to the account files, in order
+    std::optional<AccountLines> formattedLines; // accountLines as the files' lines, when made ahead
     std::optional<PendingSales> pending; // their rows, until the account files are delivered
 };
 
@@ -94,6 +96,8 @@ struct SalesPurgeKeeps {
 // the scale is told to clear. Not thread-safe: one owner (the SalesWriter's thread) uses it.
 class SalesDatabase
 {
+    struct Private;
+
 public:
     static constexpr char FilesStep[] = "files";
 
@@ -111,6 +115,32 @@ public:
     // 0 keeps every sale. The newest row of each table is never deleted, so a row number is never
     // given twice and the marks that count rows stay true. Returns the rows deleted.
     int purge(const QDate& today, int keepDays, const SalesPurgeKeeps& keeps = {});
+
+    // One scale's upload stored in one transaction with the scale's journal row: begun, given the
+    // records in the order the upload read them (each stored as it comes, unless it belongs to the
+    // head an earlier upload may have stored), then committed. Destroyed before its commit, it
+    // leaves the database as it was. Throws std::runtime_error. While one is open, the connection
+    // is in its transaction: nothing else may use it.
+    class UploadStore
+    {
+    public:
+        UploadStore(SalesDatabase& database, const QByteArray& scaleId, AccountLayout layout, AccountDecoding decoding,
+                    const DepartmentTable& departments);
+        ~UploadStore();
+        UploadStore(const UploadStore&) = delete;
+        UploadStore& operator=(const UploadStore&) = delete;
+
+        void add(quint32 place, QByteArrayView record);
+        // What the records given so far came to; the head an earlier upload may have stored is
+        // not counted until it is settled.
+        const StoredBatch& soFar() const;
+        StoredBatch commit();
+
+    private:
+        struct State;
+        Private& d() const;
+        std::unique_ptr<State> s;
+    };
 
     // Stores the records of one scale's upload that earlier uploads did not store, in one
     // transaction with the scale's journal row: all or nothing.
@@ -136,6 +166,5 @@ public:
     std::optional<std::pair<qsizetype, QByteArray>> journal(const QByteArray& scaleId);
 
 private:
-    struct Private;
     std::unique_ptr<Private> d;
 };

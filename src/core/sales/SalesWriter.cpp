@@ -5,6 +5,34 @@
 
 #include <chrono>
 
+class SalesWriter::Stream
+{
+public:
+    QByteArray scaleId;
+    AccountLayout layout = AccountLayout::Standard;
+    AccountDecoding decoding;
+    std::shared_ptr<const DepartmentTable> departments;
+
+    // Used on the writer's thread only.
+    bool cameBefore = false; // records of it came before: it opened the transaction or found another open
+    qsizetype fed = 0; // records given to its open transaction
+    AccountLines lines; // the account files' lines of the sales stored so far
+    qsizetype formatted = 0;
+
+    const DepartmentTable& departmentTable() const
+    {
+        static const DepartmentTable none;
+        return departments ? *departments : none;
+    }
+
+    // Makes the lines of the stored sales that have none yet.
+    void formatLines(const QList<TNewAccount>& stored)
+    {
+        for (; formatted < stored.size(); ++formatted)
+            lines.add(stored.at(formatted), decoding.priceDecimals);
+    }
+};
+
 SalesWriter::SalesWriter(const SalesSettings& settings)
     : SalesWriter(settings.databasePath(), settings.keepDays, {}, settings.purgeKeeps)
 {
@@ -35,7 +63,7 @@ QString SalesWriter::openError()
     return FOpenResult.get();
 }
 
-void SalesWriter::enqueue(std::function<void(SalesDatabase*)> job)
+void SalesWriter::enqueue(Job job)
 {
     {
         std::lock_guard lock(FMutex);
@@ -75,7 +103,7 @@ void SalesWriter::loop()
     std::unique_lock lock(FMutex);
     while (true) {
         lock.unlock();
-        if (database)
+        if (database && !FOpen)
             purgeIfDue(*database);
         lock.lock();
         if (FJobs.empty()) {
@@ -86,13 +114,91 @@ void SalesWriter::loop()
             FWake.wait_for(lock, std::chrono::milliseconds(untilMidnight));
             continue;
         }
-        std::deque<std::function<void(SalesDatabase*)>> jobs;
+        std::deque<Job> jobs;
         jobs.swap(FJobs);
         lock.unlock();
-        for (auto& job : jobs)
-            job(database.get());
+        for (Job& job : jobs) {
+            if (job.writes && FOpen && job.stream != FOpenFor)
+                closeStream();
+            job.work(database.get());
+        }
         lock.lock();
     }
+    closeStream();
+}
+
+void SalesWriter::closeStream()
+{
+    FOpen.reset();
+    FOpenFor = nullptr;
+}
+
+void SalesWriter::feed(const std::shared_ptr<Stream>& stream, UploadBatch records)
+{
+    Job job;
+    job.stream = stream.get();
+    job.writes = false;
+    job.work = [this, stream, records = std::move(records)](SalesDatabase* database) {
+        Stream& s = *stream;
+        if (FOpenFor != &s) {
+            // Only a stream whose first records find no other open starts storing them as they
+            // come; the others are stored whole at their finish.
+            const bool first = !s.cameBefore;
+            s.cameBefore = true;
+            if (!first || FOpen || !database)
+                return;
+            try {
+                FOpen = std::make_unique<SalesDatabase::UploadStore>(*database, s.scaleId, s.layout, s.decoding, s.departmentTable());
+                FOpenFor = &s;
+            } catch (const std::exception&) {
+                closeStream();
+                return;
+            }
+        }
+        try {
+            for (qsizetype i = 0; i < records.count(); ++i)
+                FOpen->add(records.places.at(i), records.record(i));
+            s.fed += records.count();
+            s.formatLines(FOpen->soFar().accountLines);
+        } catch (const std::exception&) {
+            // Rolled back: the finish stores the whole upload and reports what fails then.
+            closeStream();
+        }
+    };
+    enqueue(std::move(job));
+}
+
+std::future<StoredBatch> SalesWriter::finish(const std::shared_ptr<Stream>& stream, UploadBatch batch)
+{
+    return runFor(stream.get(), [this, stream, batch = std::move(batch)](SalesDatabase& database) {
+        Stream& s = *stream;
+        if (FOpenFor != &s)
+            return database.store(batch, s.departmentTable());
+        try {
+            for (qsizetype i = s.fed; i < batch.count(); ++i)
+                FOpen->add(batch.places.at(i), batch.record(i));
+            StoredBatch stored = FOpen->commit();
+            closeStream();
+            s.formatLines(stored.accountLines);
+            stored.formattedLines = std::move(s.lines);
+            return stored;
+        } catch (const std::exception&) {
+            closeStream();
+            throw;
+        }
+    });
+}
+
+void SalesWriter::abandon(const std::shared_ptr<Stream>& stream)
+{
+    Job job;
+    job.stream = stream.get();
+    job.writes = false;
+    job.work = [this, stream](SalesDatabase*) {
+        if (FOpenFor == stream.get())
+            closeStream();
+    };
+    enqueue(std::move(job));
 }
 
 std::future<StoredBatch> SalesWriter::store(UploadBatch batch, std::shared_ptr<const DepartmentTable> departments)
@@ -121,4 +227,46 @@ std::future<void> SalesWriter::delivered(QList<PendingSales> rows)
 std::future<int> SalesWriter::purged()
 {
     return run([this](SalesDatabase&) { return FPurged; });
+}
+
+UploadStream::UploadStream(SalesWriter& writer, QByteArray scaleId, AccountLayout layout, AccountDecoding decoding,
+                           std::shared_ptr<const DepartmentTable> departments)
+    : FWriter(writer)
+    , FStream(std::make_shared<SalesWriter::Stream>())
+{
+    FBatch.ScaleId = scaleId;
+    FBatch.layout = layout;
+    FBatch.decoding = decoding;
+    FStream->scaleId = std::move(scaleId);
+    FStream->layout = layout;
+    FStream->decoding = std::move(decoding);
+    FStream->departments = std::move(departments);
+}
+
+UploadStream::~UploadStream()
+{
+    if (!FFinished)
+        FWriter.abandon(FStream);
+}
+
+void UploadStream::add(quint32 place, QByteArrayView record)
+{
+    FBatch.add(place, record);
+    if (FBatch.count() - FHanded >= ChunkRecords)
+        handOver();
+}
+
+void UploadStream::handOver()
+{
+    UploadBatch chunk;
+    chunk.records = FBatch.records.sliced(FHanded * SaleRecord::Size);
+    chunk.places = FBatch.places.sliced(FHanded);
+    FHanded = FBatch.count();
+    FWriter.feed(FStream, std::move(chunk));
+}
+
+std::future<StoredBatch> UploadStream::finish()
+{
+    FFinished = true;
+    return FWriter.finish(FStream, FBatch);
 }

@@ -59,6 +59,28 @@ struct TestClock {
     }
 };
 
+QList<QByteArray> salesOf(const QDate& day, int count, int firstPlu = 1)
+{
+    QList<QByteArray> records;
+    for (int i = 0; i < count; ++i)
+        records.append(saleOn(day, firstPlu + i));
+    return records;
+}
+
+std::unique_ptr<UploadStream> streamOf(SalesWriter& writer, const QByteArray& scaleId, const QList<QByteArray>& records)
+{
+    auto stream = std::make_unique<UploadStream>(writer, scaleId, AccountLayout::Standard, AccountDecoding {}, nullptr);
+    for (qsizetype i = 0; i < records.size(); ++i)
+        stream->add(static_cast<quint32>(i), records.at(i));
+    return stream;
+}
+
+std::optional<qint64> journalCount(SalesWriter& writer, const QByteArray& scaleId)
+{
+    const auto row = writer.run([scaleId](SalesDatabase& database) { return database.journal(scaleId); }).get();
+    return row ? std::optional<qint64>(row->first) : std::nullopt;
+}
+
 } // namespace
 
 class TestSalesWriter : public QObject
@@ -97,6 +119,82 @@ private slots:
         // Each round re-reads the scale's earlier records (never cleared) plus one new one.
         QCOMPARE(committedSeen.loadRelaxed(), 20);
         QCOMPARE(salesIn(path), 20);
+    }
+
+    // An upload handed over while it is read is stored as it comes, in a transaction that other
+    // writes roll back; whichever way it went, each record is stored once, the head an earlier
+    // upload stored is skipped, and the lines for the account files match what was stored.
+    void streamedUploadStoresEachRecordOnce_data()
+    {
+        QTest::addColumn<int>("earlier"); // records an earlier upload stored, the scale not cleared
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("firstPlu");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("storedBefore");
+        QTest::addColumn<bool>("storedAsItCame");
+        QTest::newRow("stored as it came") << 0 << 300 << 1 << "" << 0 << true;
+        QTest::newRow("the head an earlier upload stored, longer than a chunk") << 200 << 300 << 1 << "" << 200 << true;
+        QTest::newRow("fewer records than the journal counts: cleared after all") << 200 << 150 << 5000 << "" << 0 << true;
+        QTest::newRow("another scale stored meanwhile") << 0 << 300 << 1 << "store" << 0 << false;
+        QTest::newRow("another upload was being stored") << 200 << 300 << 1 << "stream" << 200 << false;
+    }
+    void streamedUploadStoresEachRecordOnce()
+    {
+        QFETCH(int, earlier);
+        QFETCH(int, records);
+        QFETCH(int, firstPlu);
+        QFETCH(QString, meanwhile);
+        QFETCH(int, storedBefore);
+        QFETCH(bool, storedAsItCame);
+        TempHome home;
+        const QString path = home.file(QStringLiteral("DB/TESSRA.db"));
+        SalesWriter writer(path, 40);
+        const QDate day = QDate::currentDate();
+        const QByteArray scale = "10.0.0.2";
+        const QByteArray other = "10.0.0.3";
+        if (earlier > 0)
+            QCOMPARE(writer.store(batchOf(scale, salesOf(day, earlier)), nullptr).get().stored, earlier);
+
+        std::unique_ptr<UploadStream> first;
+        if (meanwhile == QLatin1String("stream"))
+            first = streamOf(writer, other, salesOf(day, 200, 7000));
+        const std::unique_ptr<UploadStream> upload = streamOf(writer, scale, salesOf(day, records, firstPlu));
+        if (meanwhile == QLatin1String("store"))
+            QCOMPARE(writer.store(batchOf(other, salesOf(day, 10, 7000)), nullptr).get().stored, 10);
+        const StoredBatch stored = upload->finish().get();
+        if (first)
+            QCOMPARE(first->finish().get().stored, 200);
+
+        QCOMPARE(stored.read, records);
+        QCOMPARE(stored.storedBefore, storedBefore);
+        QCOMPARE(stored.stored, records - storedBefore);
+        QCOMPARE(salesIn(path, scale), (storedBefore > 0 ? 0 : earlier) + records);
+        QCOMPARE(salesIn(path, other), meanwhile.isEmpty() ? 0 : meanwhile == QLatin1String("store") ? 10 : 200);
+        QCOMPARE(journalCount(writer, scale), std::optional<qint64>(records));
+        QCOMPARE(stored.formattedLines.has_value(), storedAsItCame);
+        if (stored.formattedLines) {
+            AccountLines expected;
+            for (const TNewAccount& account : stored.accountLines)
+                expected.add(account, AccountDecoding {}.priceDecimals);
+            QCOMPARE(stored.accountLines.size(), records - storedBefore);
+            QCOMPARE(stored.formattedLines->text, expected.text);
+            QCOMPARE(stored.formattedLines->sheet, expected.sheet);
+        }
+    }
+
+    // An upload that ends before its finish (the link broke, the user stopped) stores nothing and
+    // leaves no transaction open: the next write commits.
+    void unfinishedStreamStoresNothing()
+    {
+        TempHome home;
+        const QString path = home.file(QStringLiteral("DB/TESSRA.db"));
+        SalesWriter writer(path, 40);
+        const QDate day = QDate::currentDate();
+        streamOf(writer, "10.0.0.2", salesOf(day, 300)).reset();
+        QCOMPARE(writer.store(batchOf("10.0.0.3", salesOf(day, 3)), nullptr).get().stored, 3);
+        QCOMPARE(salesIn(path, "10.0.0.2"), 0);
+        QCOMPARE(salesIn(path, "10.0.0.3"), 3);
+        QCOMPARE(journalCount(writer, "10.0.0.2"), std::nullopt);
     }
 
     void aFailedJobLeavesTheWriterWorking()
