@@ -33,10 +33,21 @@ void MachineTaskRunner::startNext()
     while (FMachine && !FTransfers.isEmpty()) {
         FRunning = FTransfers.takeFirst();
         Transfer transfer = FMake(FRunning, FMachine->Columns.address());
-        if (transfer.run && FRuns.startStatusRun(transfer.run)) {
+        if (!transfer.run)
+            continue;
+        if (FRuns.startStatusRun(transfer.run)) {
             FResult = std::move(transfer.result);
             return;
         }
+        if (FRuns.runner().isBusy()) {
+            // Another run began between two transfers: this one and the rest wait for its end.
+            FTransfers.prepend(FRunning);
+            FWaitingForRunner = true;
+            return;
+        }
+        // It could not start at all (the service is ending): the task must not keep the result of
+        // an earlier run as if it had run.
+        FMachine->Task(FRunning).Result = TFerrumTask::ResultFailed;
     }
     if (FMachine)
         FQueue.Finished(std::exchange(FMachine, nullptr));
@@ -44,6 +55,10 @@ void MachineTaskRunner::startNext()
 
 void MachineTaskRunner::runEnded()
 {
+    if (FMachine && std::exchange(FWaitingForRunner, false)) {
+        QTimer::singleShot(0, this, &MachineTaskRunner::startNext);
+        return;
+    }
     if (!FMachine || !FResult)
         return;
     FMachine->Task(FRunning).Result = std::exchange(FResult, nullptr)();

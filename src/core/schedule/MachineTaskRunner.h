@@ -17,7 +17,8 @@ class Workflow;
 // Runs the transfers of the machines whose tasks came due: each machine in turn from the
 // due-machine queue, its PLU download, PLU update and hotkey download one after another on the
 // worker thread, each for that machine's scale alone; the result of each (0 done, -1 failed, -2
-// no connection) goes into its task. A machine that finds another run busy waits for a later turn.
+// no connection) goes into its task. A machine that finds another run busy waits for a later turn;
+// one whose next transfer finds another run started meanwhile continues when that run ends.
 class MachineTaskRunner : public QObject
 {
     Q_OBJECT
@@ -45,4 +46,5 @@ private:
     QList<TFerrumTask::Kind> FTransfers;
     TFerrumTask::Kind FRunning = TFerrumTask::PluDownload;
     std::function<qint32()> FResult;
+    bool FWaitingForRunner = false; // a transfer found another run started and waits for its end
 };
