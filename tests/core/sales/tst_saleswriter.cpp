@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QMutex>
 #include <QTest>
-#include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -87,7 +89,8 @@ class TestSalesWriter : public QObject
 {
     Q_OBJECT
 private slots:
-    // Sessions on several threads hand their batches to the one writer at once; each learns its
+    // Sessions on several threads hand their uploads to the one writer at once, as they are read
+    // (one of them is stored as it comes, the others whole or after a roll-back); each learns its
     // rows are committed when its future is ready, and another connection sees them then.
     void parallelSessionsShareTheWriter()
     {
@@ -96,29 +99,24 @@ private slots:
         SalesWriter writer(path, 40);
         QVERIFY(writer.openError().isEmpty());
         const QDate day = QDate::currentDate();
-        QList<QThread*> sessions;
-        QAtomicInt committedSeen = 0;
+        constexpr int First = UploadStream::ChunkRecords + 22;
+        std::vector<std::thread> sessions;
+        std::atomic<int> committedSeen = 0;
         for (int s = 0; s < 4; ++s) {
-            sessions.append(QThread::create([&, s] {
+            sessions.emplace_back([&, s] {
                 for (int round = 0; round < 5; ++round) {
                     const QByteArray scaleId = "10.0.0." + QByteArray::number(s + 2);
-                    QList<QByteArray> records;
-                    for (int i = 0; i <= round; ++i)
-                        records.append(saleOn(day, 100 * s + i));
-                    const StoredBatch stored = writer.store(batchOf(scaleId, records), nullptr).get();
-                    if (stored.stored == 1 && salesIn(path, scaleId) == round + 1)
-                        committedSeen.fetchAndAddRelaxed(1);
+                    const StoredBatch stored = streamOf(writer, scaleId, salesOf(day, First + round, 1000 * s))->finish().get();
+                    if (stored.stored == (round == 0 ? First : 1) && salesIn(path, scaleId) == First + round)
+                        ++committedSeen;
                 }
-            }));
-            sessions.last()->start();
+            });
         }
-        for (QThread* session : sessions) {
-            QVERIFY(session->wait(60000));
-            delete session;
-        }
+        for (std::thread& session : sessions)
+            session.join();
         // Each round re-reads the scale's earlier records (never cleared) plus one new one.
-        QCOMPARE(committedSeen.loadRelaxed(), 20);
-        QCOMPARE(salesIn(path), 20);
+        QCOMPARE(committedSeen.load(), 20);
+        QCOMPARE(salesIn(path), 4 * (First + 4));
     }
 
     // An upload handed over while it is read is stored as it comes, in a transaction that other
