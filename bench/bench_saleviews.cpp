@@ -5,7 +5,8 @@
 //   GROUP BY with the same sums through the C API.
 // - Scrolling to the end: every row read in order through the model; the peak resident memory
 //   before and after, and the rows the model holds at the end.
-// Each figure is the median of a few rounds, each measured in the same run as its reference.
+// Each figure is the median of a few rounds, each measured in the same run as its reference,
+// which goes first in every other round.
 // Prints the times and their ratios; never fails on time.
 #include "BenchCommon.h"
 #include "sales/SaleGridModel.h"
@@ -29,7 +30,7 @@ constexpr int kRows = 1000000;
 constexpr int kScales = 20;
 constexpr int kDays = 30;
 constexpr int kScreen = 40;
-constexpr int kRounds = 5;
+constexpr int kRounds = 6; // even: half of them with the reference first
 
 void check(int rc, sqlite3* db, const char* what)
 {
@@ -147,35 +148,46 @@ int main(int argc, char** argv)
     std::vector<double> screenBare;
     std::vector<double> groupOurs;
     std::vector<double> groupBare;
+    const auto firstScreen = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        SaleGridModel model(reader);
+        model.setQuery(query);
+        openOurs.push_back(timer.nsecsElapsed() / 1e6);
+        std::size_t characters = 0;
+        for (int row = 0; row < kScreen && row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                characters += static_cast<std::size_t>(model.index(row, column).data().toString().size());
+        screenOurs.push_back(timer.nsecsElapsed() / 1e6);
+        if (characters == 0)
+            std::fprintf(stderr, "bench_saleviews: the first screen is empty\n");
+    };
+    const auto grouped = [&] {
+        SaleGridModel model(reader);
+        model.setQuery(query);
+        model.waitForTotals();
+        QElapsedTimer timer;
+        timer.start();
+        model.setGrouping({ scaleColumn });
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                model.index(row, column).data();
+        groupOurs.push_back(timer.nsecsElapsed() / 1e6);
+    };
+    // Whichever of the two runs second runs faster, on the pages the first has just brought into
+    // the caches: every other round the reference goes first, so each is measured first as often.
     for (int round = 0; round < kRounds; ++round) {
-        {
-            QElapsedTimer timer;
-            timer.start();
-            SaleGridModel model(reader);
-            model.setQuery(query);
-            openOurs.push_back(timer.nsecsElapsed() / 1e6);
-            std::size_t characters = 0;
-            for (int row = 0; row < kScreen && row < model.rowCount(); ++row)
-                for (int column = 0; column < model.columnCount(); ++column)
-                    characters += static_cast<std::size_t>(model.index(row, column).data().toString().size());
-            screenOurs.push_back(timer.nsecsElapsed() / 1e6);
-            screenBare.push_back(bare(db, query.rows({}, kScreen, 0)));
-            if (characters == 0)
-                std::fprintf(stderr, "bench_saleviews: the first screen is empty\n");
-        }
-        {
-            SaleGridModel model(reader);
-            model.setQuery(query);
-            model.waitForTotals();
-            QElapsedTimer timer;
-            timer.start();
-            model.setGrouping({ scaleColumn });
-            for (int row = 0; row < model.rowCount(); ++row)
-                for (int column = 0; column < model.columnCount(); ++column)
-                    model.index(row, column).data();
-            groupOurs.push_back(timer.nsecsElapsed() / 1e6);
-            groupBare.push_back(bare(db, query.groups(scaleColumn, {})));
-        }
+        const bool oursFirst = round % 2 == 0;
+        if (oursFirst)
+            firstScreen();
+        screenBare.push_back(bare(db, query.rows({}, kScreen, 0)));
+        if (!oursFirst)
+            firstScreen();
+        if (oursFirst)
+            grouped();
+        groupBare.push_back(bare(db, query.groups(scaleColumn, {})));
+        if (!oursFirst)
+            grouped();
     }
     const double screen = BenchCommon::median(screenOurs);
     const double screenRef = BenchCommon::median(screenBare);
@@ -183,7 +195,7 @@ int main(int argc, char** argv)
     const double groupRef = BenchCommon::median(groupBare);
     std::printf("first screen of the month (%d rows): %.3f ms, the bare indexed query %.3f ms: %.2fx (goal at most 1.2x)\n", kScreen, screen, screenRef,
                 screen / screenRef);
-    std::printf("  of which opening the model on the month (its first page of %d rows read): %.3f ms\n", SaleGridModel::PageSize, BenchCommon::median(openOurs));
+    std::printf("  of which opening the model on the month (its first page of %d rows read): %.3f ms\n", SaleGridModel::FirstPageSize, BenchCommon::median(openOurs));
     std::printf("grouping the month by scale: %.1f ms, the same GROUP BY %.1f ms: %.2fx (goal at most 1.5x)\n", group, groupRef, group / groupRef);
 
     const long before = peakKb();

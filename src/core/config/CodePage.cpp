@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace CodePage {
@@ -17,6 +18,9 @@ namespace {
 
 QMutex activeMutex;
 QByteArray activePage = "windows-1252";
+// Whether the active page reads ASCII as ASCII, set along with it: a text of ASCII alone (most
+// names, prices and times in a view) is then converted without taking the lock.
+std::atomic<bool> activeKeepsAscii { true };
 
 const QList<QByteArray> kDoubleBytePages {
     "gbk", "gb2312", "cp936", "windows-936", "big5", "cp950", "windows-950",
@@ -97,8 +101,10 @@ bool select(const QByteArray& overrideName, bool chineseDefaults)
     }
     if (page.isEmpty())
         page = defaultName(chineseDefaults);
+    const bool keeps = keepsAscii(page);
     QMutexLocker lock(&activeMutex);
     activePage = page;
+    activeKeepsAscii = keeps;
     return valid;
 }
 
@@ -110,6 +116,8 @@ QByteArray activeName()
 
 QString toText(QByteArrayView bytes)
 {
+    if (activeKeepsAscii.load(std::memory_order_relaxed) && isAscii(bytes))
+        return QString::fromLatin1(bytes);
     return decodeWith(activeName(), bytes);
 }
 

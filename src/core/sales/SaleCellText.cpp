@@ -3,6 +3,7 @@
 #include "config/CodePage.h"
 #include "config/LanguageTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -26,10 +27,13 @@ QString grouped(double value, int decimals)
     return QLatin1Char('-') + text;
 }
 
-QString dateTime(const QVariant& value, int length)
+// The first length characters of a time as stored ("2024-03-15 09:30:10").
+QString dateTime(const SaleValue& value, int length)
 {
-    const QByteArray text = value.toByteArray();
-    return QString::fromLatin1(text.left(length));
+    if (value.type == SaleValue::Type::Text)
+        return QString::fromLatin1(value.text.first(std::min<qsizetype>(length, value.text.size())));
+    const QString text = value.type == SaleValue::Type::Real ? SaleCellText::general(value.real) : QString::number(value.integer);
+    return text.left(length);
 }
 
 } // namespace
@@ -46,19 +50,18 @@ QString general(double value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-QString format(const QVariant& value, CellFormat format)
+QString format(SaleValue value, CellFormat format)
 {
     if (format == CellFormat::Status)
-        return GetLangText(value.toLongLong() == 1 ? "sAbnormal" : "sNormal");
+        return GetLangText(value.toInteger() == 1 ? "sAbnormal" : "sNormal");
     if (value.isNull())
         return QString();
-    const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong;
     switch (format) {
     case CellFormat::Fixed2:
     case CellFormat::Fixed3:
     case CellFormat::Fixed2Grouped:
     case CellFormat::Fixed3Grouped: {
-        if (!number)
+        if (!value.isNumber())
             break;
         const int decimals = format == CellFormat::Fixed2 || format == CellFormat::Fixed2Grouped ? 2 : 3;
         const double v = value.toDouble();
@@ -72,11 +75,31 @@ QString format(const QVariant& value, CellFormat format)
     default:
         break;
     }
-    if (value.typeId() == QMetaType::Double)
-        return general(value.toDouble());
-    if (value.typeId() == QMetaType::LongLong)
-        return QString::number(value.toLongLong());
-    return CodePage::toText(value.toByteArray());
+    switch (value.type) {
+    case SaleValue::Type::Real:
+        return general(value.real);
+    case SaleValue::Type::Integer:
+        return QString::number(value.integer);
+    default:
+        return CodePage::toText(value.text);
+    }
+}
+
+QString format(const QVariant& value, CellFormat cellFormat)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return format(SaleValue(), cellFormat);
+    case QMetaType::Double:
+        return format(SaleValue::ofReal(value.toDouble()), cellFormat);
+    case QMetaType::LongLong:
+        return format(SaleValue::ofInteger(value.toLongLong()), cellFormat);
+    default:
+        break;
+    }
+    const QByteArray bytes = value.toByteArray();
+    return format(SaleValue::ofText(bytes), cellFormat);
 }
 
 } // namespace SaleCellText

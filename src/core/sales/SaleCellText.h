@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SaleValue.h"
 #include "SaleViews.h"
 
 #include <QString>
@@ -8,6 +9,8 @@
 // How a value of the sales database reads in a view's cell, an export or a sum.
 namespace SaleCellText {
 
+QString format(SaleValue value, CellFormat format);
+// A variant as the reader gives it: qint64, double, the bytes of a text, or null.
 QString format(const QVariant& value, CellFormat format);
 // A number in the general form: integers as they are, reals in their shortest form.
 QString general(double value);

@@ -4,7 +4,8 @@
 
 #include <QBrush>
 #include <QFont>
-#include <QHash>
+
+#include <unordered_map>
 
 struct SaleGridModel::Node {
     Node* parent = nullptr;
@@ -15,13 +16,13 @@ struct SaleGridModel::Node {
     SaleSums sums;
     bool groupsLoaded = false;
     std::vector<std::unique_ptr<Node>> groups;
-    QHash<qint64, QList<SaleRow>> pages;
+    std::unordered_map<qint64, SaleRows> pages; // a page stays where it is while others come and go
 };
 
 SaleGridModel::SaleGridModel(std::shared_ptr<SaleReader> reader, QObject* parent)
     : QAbstractItemModel(parent)
     , FReader(std::move(reader))
-    , FQuery(SaleView::Standard, SaleFilter::today(QDate::currentDate()))
+    , FQuery(SaleView::Standard, SaleFilter())
     , FRoot(std::make_unique<Node>())
 {
 }
@@ -46,6 +47,8 @@ void SaleGridModel::setGrouping(const QList<int>& columns)
     for (int column : columns)
         if (column >= 0 && column < FQuery.definition().columns.size() && !grouping.contains(column))
             grouping << column;
+    if (grouping == FGrouping)
+        return;
     FGrouping = grouping;
     rebuild();
 }
@@ -79,6 +82,7 @@ void SaleGridModel::rebuild()
     stopTotals();
     beginResetModel();
     FRecentPages.clear();
+    FLastPage = {};
     FRoot = std::make_unique<Node>();
     ++FGeneration;
     FFetched = 0;
@@ -96,9 +100,10 @@ void SaleGridModel::rebuild()
     } else {
         // The first screen at once; the count and the sums behind it.
         rowAt(FRoot.get(), 0);
-        const qsizetype first = FRoot->pages.value(0).size();
+        const auto page = FRoot->pages.find(0);
+        const qsizetype first = page != FRoot->pages.end() ? page->second.size() : 0;
         FFetched = first;
-        FExhausted = first < PageSize;
+        FExhausted = first < FirstPageSize;
         // Counted once the first screen is shown, so the count does not hold it up.
         const int generation = FGeneration;
         QMetaObject::invokeMethod(
@@ -248,33 +253,53 @@ void SaleGridModel::loadGroups(Node* node) const
     }
 }
 
-const SaleRow* SaleGridModel::rowAt(Node* node, qint64 row) const
+qint64 SaleGridModel::pageOf(qint64 row)
 {
-    const qint64 page = row / PageSize;
+    return row < FirstPageSize ? 0 : 1 + (row - FirstPageSize) / PageSize;
+}
+
+qint64 SaleGridModel::pageStart(qint64 page)
+{
+    return page == 0 ? 0 : FirstPageSize + (page - 1) * PageSize;
+}
+
+qint64 SaleGridModel::pageRows(qint64 page)
+{
+    return page == 0 ? FirstPageSize : PageSize;
+}
+
+SaleGridModel::PageRow SaleGridModel::rowAt(Node* node, qint64 row) const
+{
+    const qint64 page = pageOf(row);
+    const qint64 inPage = row - pageStart(page);
+    // A view asks for every cell of a row and row after row: mostly of the page used last.
+    if (FLastPage.node == node && FLastPage.page == page)
+        return inPage < FLastPage.rows->size() ? PageRow { FLastPage.rows, inPage } : PageRow();
     auto found = node->pages.find(page);
     if (found == node->pages.end()) {
         // Sequential scrolling starts behind the previous page's last row, so deep pages cost as
         // little as the first; a jump counts its way there once.
-        const auto previous = node->pages.constFind(page - 1);
-        const bool seek = previous != node->pages.constEnd() && !previous->isEmpty() && FQuery.seeksByKey();
-        const SqlStatement statement = seek ? FQuery.rows(node->within, PageSize, 0, &previous->constLast())
-                                            : FQuery.rows(node->within, PageSize, page * PageSize);
-        QList<SaleRow> rows = FReader->rows(statement);
-        // The least recently used page goes first: a removal moves the entries of its hash.
+        const auto previous = node->pages.find(page - 1);
+        const bool seek = previous != node->pages.end() && !previous->second.isEmpty() && FQuery.seeksByKey();
+        const SaleRow last = seek ? previous->second.row(previous->second.size() - 1) : SaleRow();
+        const qint64 size = pageRows(page);
+        const SqlStatement statement = seek ? FQuery.rows(node->within, size, 0, &last) : FQuery.rows(node->within, size, pageStart(page));
+        SaleRows rows = FReader->rows(statement, size);
+        // The least recently used page goes first.
         if (FRecentPages.size() >= CachedPages) {
             const auto [oldNode, oldPage] = FRecentPages.front();
             FRecentPages.erase(FRecentPages.begin());
-            oldNode->pages.remove(oldPage);
+            oldNode->pages.erase(oldPage);
         }
-        found = node->pages.insert(page, std::move(rows));
+        found = node->pages.emplace(page, std::move(rows)).first;
         FRecentPages.emplace_back(node, page);
     } else {
         const auto recent = std::find(FRecentPages.begin(), FRecentPages.end(), std::make_pair(node, page));
         if (recent != FRecentPages.end())
             std::rotate(recent, recent + 1, FRecentPages.end());
     }
-    const qint64 inPage = row % PageSize;
-    return inPage < found->size() ? &found->at(inPage) : nullptr;
+    FLastPage = { node, page, &found->second };
+    return inPage < found->second.size() ? PageRow { &found->second, inPage } : PageRow();
 }
 
 QList<SaleGroup> SaleGridModel::columnValues(int viewColumn, int limit) const
@@ -288,7 +313,7 @@ qsizetype SaleGridModel::cachedRows() const
 {
     qsizetype rows = 0;
     for (const auto& [node, page] : FRecentPages)
-        rows += node->pages.value(page).size();
+        rows += node->pages.at(page).size();
     return rows;
 }
 
@@ -362,8 +387,8 @@ SaleRow SaleGridModel::saleRow(const QModelIndex& index) const
 {
     if (!index.isValid() || isGroup(index))
         return {};
-    const SaleRow* row = rowAt(static_cast<Node*>(index.internalPointer()), index.row());
-    return row ? *row : SaleRow();
+    const PageRow row = rowAt(static_cast<Node*>(index.internalPointer()), index.row());
+    return row ? row.page->row(row.row) : SaleRow();
 }
 
 QVariant SaleGridModel::data(const QModelIndex& index, int role) const
@@ -396,7 +421,7 @@ QVariant SaleGridModel::data(const QModelIndex& index, int role) const
         }
         return role == Qt::DisplayRole ? QVariant(sumText(group->sums, viewColumn)) : QVariant();
     }
-    const SaleRow* row = rowAt(holder, index.row());
+    const PageRow row = rowAt(holder, index.row());
     if (!row)
         return {};
     if (viewColumn < 0)
@@ -404,21 +429,20 @@ QVariant SaleGridModel::data(const QModelIndex& index, int role) const
     const SaleColumn& column = view.columns.at(viewColumn);
     switch (role) {
     case Qt::DisplayRole:
-        return SaleCellText::format(row->at(viewColumn), column.format);
+        return SaleCellText::format(row.value(viewColumn), column.format);
     case ValueRole:
-        return row->at(viewColumn);
+        return row.value(viewColumn).toVariant();
     case Qt::TextAlignmentRole: {
-        const int type = row->at(viewColumn).typeId();
-        const bool number = type == QMetaType::Double || type == QMetaType::LongLong;
+        const bool number = row.value(viewColumn).isNumber();
         return number && column.format != CellFormat::Status ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     }
     case Qt::ForegroundRole: {
         // A Kestrel row outside its tolerance (or without a pack weight) is painted red.
         if (view.view != SaleView::Kestrel)
             return {};
-        const double pack = row->at(view.indexOf("PackWeight")).toDouble();
-        const double error = row->at(view.indexOf("ErrorWeight")).toDouble();
-        const double weight = row->at(view.indexOf("Weight")).toDouble();
+        const double pack = row.value(view.indexOf("PackWeight")).toDouble();
+        const double error = row.value(view.indexOf("ErrorWeight")).toDouble();
+        const double weight = row.value(view.indexOf("Weight")).toDouble();
         const bool within = pack != 0 && pack - error <= weight && weight <= pack + error;
         return within ? QVariant() : QVariant(QBrush(Qt::red));
     }

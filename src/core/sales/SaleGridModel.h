@@ -14,10 +14,11 @@
 // The rows of a sale view for a tree or table view, read from the database a page at a time so a
 // month of sales opens at once and scrolling to its end holds only a few pages in memory.
 //
-// Without grouping the first page is read at once and more as the view asks (fetchMore); the
-// number of rows and the footer sums, which take a pass over every row, are counted on a thread
-// of their own with a connection of its own. When they arrive (totalsChanged) the model holds
-// every row. Grouped, the groups' query gives the sums and the model holds every group at once.
+// Without grouping the first page, about what a screen of the grid shows, is read at once and
+// more as the view asks (fetchMore); the number of rows and the footer sums, which take a pass
+// over every row, are counted on a thread of their own with a connection of its own. When they
+// arrive (totalsChanged) the model holds every row. Grouped, the groups' query gives the sums and
+// the model holds every group at once. Until setQuery the model holds no rows.
 //
 // Column 0 is the row indicator: the row's number from 1 within its group, or for a group row the
 // group's column caption and value. Column c + 1 shows column c of the view. With grouping
@@ -29,6 +30,9 @@ class SaleGridModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
+    // The first page of rows (a full-height window on a full-HD screen shows about 30 rows), then
+    // pages of PageSize, of which the model keeps the CachedPages used last.
+    static constexpr int FirstPageSize = 40;
     static constexpr int PageSize = 64;
     static constexpr int CachedPages = 32;
     static constexpr int GroupRole = Qt::UserRole + 1; // true on a group row
@@ -40,7 +44,8 @@ public:
     // Runs the query: the totals at once, rows when they are shown.
     void setQuery(const SaleQuery& query);
     const SaleQuery& query() const { return FQuery; }
-    // Groups by these view columns, outermost first (a column given twice counts once).
+    // Groups by these view columns, outermost first (a column given twice counts once); the same
+    // grouping again reads nothing anew.
     void setGrouping(const QList<int>& columns);
     const QList<int>& grouping() const { return FGrouping; }
 
@@ -80,15 +85,33 @@ private:
     void startTotals();
     void stopTotals();
     void takeTotals(int generation);
+    // A sale row where its page holds it.
+    struct PageRow {
+        const SaleRows* page = nullptr;
+        qsizetype row = 0;
+        explicit operator bool() const { return page != nullptr; }
+        SaleValue value(int column) const { return page->value(row, column); }
+    };
+
+    // The page holding a row of a group, and the first row and number of rows of a page.
+    static qint64 pageOf(qint64 row);
+    static qint64 pageStart(qint64 page);
+    static qint64 pageRows(qint64 page);
     Node* nodeOf(const QModelIndex& parentIndex) const;
     void loadGroups(Node* node) const;
-    const SaleRow* rowAt(Node* node, qint64 row) const;
+    PageRow rowAt(Node* node, qint64 row) const;
 
     std::shared_ptr<SaleReader> FReader;
     SaleQuery FQuery;
     QList<int> FGrouping;
     std::unique_ptr<Node> FRoot;
     mutable std::vector<std::pair<Node*, qint64>> FRecentPages; // least recently used first
+    // The page used last, which is also the last of FRecentPages and so never the one let go.
+    mutable struct {
+        Node* node = nullptr;
+        qint64 page = -1;
+        const SaleRows* rows = nullptr;
+    } FLastPage;
 
     // Ungrouped rows made known before the totals came, and whether the query has no more.
     qint64 FFetched = 0;

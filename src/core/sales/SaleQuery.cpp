@@ -1,9 +1,13 @@
 #include "SaleQuery.h"
 
+#include <initializer_list>
+
 namespace {
 
 QByteArray databaseTime(const QDateTime& time)
 {
+    if (!time.isValid())
+        return QByteArray(); // the period of a model before its first query
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
 }
 
@@ -15,6 +19,14 @@ bool allDigits(const QString& text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+// Appends the parts to a statement's text without a copy of each on the way: every page of a
+// view writes its statement anew.
+void append(QByteArray& text, std::initializer_list<QByteArrayView> parts)
+{
+    for (QByteArrayView part : parts)
+        text.append(part);
 }
 
 QByteArray like(const QByteArray& part)
@@ -35,6 +47,8 @@ SaleFilter SaleFilter::today(const QDate& date)
 SaleQuery::SaleQuery(SaleView view, SaleFilter filter)
     : FDefinition(&saleView(view))
     , FFilter(std::move(filter))
+    , FFromText(databaseTime(FFilter.from))
+    , FToText(databaseTime(FFilter.to))
 {
 }
 
@@ -54,9 +68,9 @@ QByteArray SaleQuery::from() const
 void SaleQuery::where(SqlStatement& statement, const QList<GroupValue>& within, const QVariant* from, const QVariant* to) const
 {
     const bool master = FDefinition->master;
-    const QByteArray prefix = master ? QByteArray() : QByteArray("a.");
-    statement.text += " where " + prefix + "Saletime>=? and " + prefix + "Saletime<=?";
-    statement.values << (from ? *from : QVariant(databaseTime(FFilter.from))) << (to ? *to : QVariant(databaseTime(FFilter.to)));
+    const QByteArrayView prefix = master ? "" : "a.";
+    append(statement.text, { " where ", prefix, "Saletime>=? and ", prefix, "Saletime<=?" });
+    statement.values << (from ? *from : QVariant(FFromText)) << (to ? *to : QVariant(FToText));
     if (FDefinition->view == SaleView::Kestrel) {
         if (FFilter.weighing == SaleFilter::Weighing::ErrorWeight)
             statement.text += " and (a.PackWeight=0 or a.Weight>a.PackWeight+a.ErrorWeight or a.Weight<a.PackWeight-a.ErrorWeight)";
@@ -80,19 +94,19 @@ void SaleQuery::where(SqlStatement& statement, const QList<GroupValue>& within, 
         const QByteArray& expression = FDefinition->columns.at(filter.column).sql;
         switch (filter.kind) {
         case ColumnFilter::Kind::Blanks:
-            statement.text += " and (" + expression + " is null or " + expression + "='')";
+            append(statement.text, { " and (", expression, " is null or ", expression, "='')" });
             break;
         case ColumnFilter::Kind::NonBlanks:
-            statement.text += " and " + expression + "<>''";
+            append(statement.text, { " and ", expression, "<>''" });
             break;
         case ColumnFilter::Kind::Equals:
-            statement.text += " and " + expression + " is ?";
+            append(statement.text, { " and ", expression, " is ?" });
             statement.values << filter.value;
             break;
         }
     }
     for (const GroupValue& group : within) {
-        statement.text += " and " + FDefinition->columns.at(group.column).sql + " is ?";
+        append(statement.text, { " and ", FDefinition->columns.at(group.column).sql, " is ?" });
         statement.values << group.value;
     }
 }
@@ -132,11 +146,13 @@ void SaleQuery::clearColumnFilter(int column)
 SqlStatement SaleQuery::rows(const QList<GroupValue>& within, qint64 limit, qint64 offset, const QList<QVariant>* after) const
 {
     SqlStatement statement;
-    statement.text = "select ";
+    statement.text.reserve(512);
+    statement.values.reserve(8);
+    statement.text.append("select ");
     for (qsizetype i = 0; i < FDefinition->columns.size(); ++i)
-        statement.text += (i ? "," : "") + FDefinition->columns.at(i).sql;
+        append(statement.text, { i ? "," : "", FDefinition->columns.at(i).sql });
     statement.text += from();
-    const QByteArray prefix = FDefinition->master ? QByteArray() : QByteArray("a.");
+    const QByteArrayView prefix = FDefinition->master ? "" : "a.";
     const int timeColumn = FDefinition->indexOf("Saletime");
     const int idColumn = FDefinition->indexOf("ID");
     if (after && seeksByKey() && after->size() == FDefinition->columns.size() && !after->at(timeColumn).isNull()) {
@@ -144,15 +160,15 @@ SqlStatement SaleQuery::rows(const QList<GroupValue>& within, qint64 limit, qint
         // second only those after the row's ID are taken.
         const QVariant& time = after->at(timeColumn);
         where(statement, within, FDescending ? nullptr : &time, FDescending ? &time : nullptr);
-        const char* beyond = FDescending ? "<" : ">";
-        statement.text += " and (" + prefix + "Saletime" + beyond + "? or " + prefix + "ID" + beyond + "?)";
+        const QByteArrayView beyond = FDescending ? "<" : ">";
+        append(statement.text, { " and (", prefix, "Saletime", beyond, "? or ", prefix, "ID", beyond, "?)" });
         statement.values << time << after->at(idColumn);
     } else {
         where(statement, within);
     }
-    const QByteArray direction = FDescending ? " desc" : "";
-    const QByteArray first = FOrderColumn >= 0 ? FDefinition->columns.at(FOrderColumn).sql : prefix + "Saletime";
-    statement.text += " order by " + first + direction + ',' + prefix + "ID" + direction;
+    const QByteArrayView direction = FDescending ? " desc" : "";
+    const QByteArrayView first = FOrderColumn >= 0 ? QByteArrayView(FDefinition->columns.at(FOrderColumn).sql) : QByteArrayView("Saletime");
+    append(statement.text, { " order by ", FOrderColumn >= 0 ? "" : prefix, first, direction, ",", prefix, "ID", direction });
     if (limit >= 0) {
         statement.text += " limit ? offset ?";
         statement.values << limit << offset;

@@ -86,6 +86,9 @@ private:
 
     const SaleViewDefinition* FDefinition;
     SaleFilter FFilter;
+    // The period's ends as the database holds times, written once: every page binds them.
+    QByteArray FFromText;
+    QByteArray FToText;
     QList<ColumnFilter> FColumnFilters;
     int FOrderColumn = -1;
     bool FDescending = false;

@@ -3,64 +3,113 @@
 #include "SalesDatabase.h"
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <sqlite3.h>
 
 #include <map>
-#include <string>
+#include <stdexcept>
 
 namespace {
 
-QVariant valueOf(const SQLite::Column& column)
+struct Finalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Prepared = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+[[noreturn]] void fail(sqlite3* db)
 {
-    switch (column.getType()) {
+    throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// flags: SQLITE_PREPARE_PERSISTENT for a statement that is kept and run again and again.
+Prepared prepare(sqlite3* db, const QByteArray& text, unsigned flags)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db, text.constData(), static_cast<int>(text.size()), flags, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(db);
+    }
+    return Prepared(statement);
+}
+
+void bindAll(sqlite3* db, sqlite3_stmt* query, const QList<QVariant>& values)
+{
+    int index = 1;
+    for (const QVariant& value : values) {
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(query, index);
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(query, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            // As text, not a blob: a blob never equals nor is "like" a stored text.
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_text(query, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            const QByteArray bytes = value.toString().toUtf8();
+            rc = sqlite3_bind_text(query, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            rc = sqlite3_bind_int64(query, index, value.toLongLong());
+            break;
+        }
+        if (rc != SQLITE_OK)
+            fail(db);
+        ++index;
+    }
+}
+
+QVariant valueOf(sqlite3_stmt* query, int column)
+{
+    switch (sqlite3_column_type(query, column)) {
     case SQLITE_INTEGER:
-        return QVariant::fromValue<qint64>(column.getInt64());
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(query, column));
     case SQLITE_FLOAT:
-        return column.getDouble();
+        return sqlite3_column_double(query, column);
     case SQLITE_TEXT:
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(query, column));
+        return QByteArray(bytes, sqlite3_column_bytes(query, column));
+    }
     default:
         return QVariant();
     }
 }
 
-void bindAll(SQLite::Statement& query, const QList<QVariant>& values)
+void append(SaleRows& rows, sqlite3_stmt* query, int column)
 {
-    int index = 1;
-    for (const QVariant& value : values) {
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            query.bind(index);
-            break;
-        case QMetaType::Double:
-            query.bind(index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            // As text, not a blob: a blob never equals nor is "like" a stored text.
-            const QByteArray bytes = value.toByteArray();
-            query.bind(index, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-            break;
-        }
-        case QMetaType::QString:
-            query.bind(index, value.toString().toStdString());
-            break;
-        default:
-            query.bind(index, static_cast<int64_t>(value.toLongLong()));
-            break;
-        }
-        ++index;
+    switch (sqlite3_column_type(query, column)) {
+    case SQLITE_INTEGER:
+        rows.appendInteger(sqlite3_column_int64(query, column));
+        break;
+    case SQLITE_FLOAT:
+        rows.appendReal(sqlite3_column_double(query, column));
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(query, column));
+        rows.appendText(QByteArrayView(bytes, sqlite3_column_bytes(query, column)));
+        break;
+    }
+    default:
+        rows.appendNull();
+        break;
     }
 }
 
-SaleSums sumsOf(SQLite::Statement& query, int first)
+SaleSums sumsOf(sqlite3_stmt* query, int first)
 {
     SaleSums sums;
-    sums.count = query.getColumn(first).getInt64();
-    for (int i = first + 1; i < query.getColumnCount(); ++i)
-        sums.values << valueOf(query.getColumn(i));
+    sums.count = sqlite3_column_int64(query, first);
+    const int columns = sqlite3_column_count(query);
+    for (int i = first + 1; i < columns; ++i)
+        sums.values << valueOf(query, i);
     return sums;
 }
 
@@ -69,12 +118,12 @@ SaleSums sumsOf(SQLite::Statement& query, int first)
 struct SaleReader::Private {
     explicit Private(const QString& path)
         : path(path)
-        , db(path.toStdString(), SQLite::OPEN_READONLY)
+        , db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX)
     {
     }
 
     struct Kept {
-        std::unique_ptr<SQLite::Statement> query;
+        Prepared query;
         bool running = false;
     };
 
@@ -87,48 +136,57 @@ struct SaleReader::Private {
     {
     public:
         Run(Private& reader, const SqlStatement& statement)
+            : FDb(reader.db.getHandle())
         {
-            const std::string text = statement.text.toStdString();
-            auto found = reader.statements.find(text);
+            auto found = reader.statements.find(statement.text);
             if (found == reader.statements.end() && reader.statements.size() < MaxKept)
-                found = reader.statements.emplace(text, Kept { std::make_unique<SQLite::Statement>(reader.db, text) }).first;
+                found = reader.statements.emplace(statement.text, Kept { prepare(FDb, statement.text, SQLITE_PREPARE_PERSISTENT) }).first;
             if (found != reader.statements.end() && !found->second.running) {
+                bindAll(FDb, found->second.query.get(), statement.values);
                 FKept = &found->second;
                 FKept->running = true;
                 FQuery = FKept->query.get();
-                FQuery->clearBindings();
             } else {
-                FOwn = std::make_unique<SQLite::Statement>(reader.db, text);
+                FOwn = prepare(FDb, statement.text, 0);
                 FQuery = FOwn.get();
+                bindAll(FDb, FQuery, statement.values);
             }
-            bindAll(*FQuery, statement.values);
         }
         ~Run()
         {
             if (!FKept)
                 return;
             FKept->running = false;
-            try {
-                FQuery->reset();
-            } catch (const SQLite::Exception&) {
-                // reset repeats the error of the run that just ended, which was thrown already.
-            }
+            // reset repeats the error of a run that failed, which was thrown already.
+            sqlite3_reset(FQuery);
+            sqlite3_clear_bindings(FQuery);
         }
         Run(const Run&) = delete;
         Run& operator=(const Run&) = delete;
 
-        SQLite::Statement& query() { return *FQuery; }
+        sqlite3_stmt* query() const { return FQuery; }
+        // True on a row, false after the last; throws when the read fails or is interrupted.
+        bool step()
+        {
+            const int rc = sqlite3_step(FQuery);
+            if (rc == SQLITE_ROW)
+                return true;
+            if (rc != SQLITE_DONE)
+                fail(FDb);
+            return false;
+        }
 
     private:
+        sqlite3* FDb;
         Kept* FKept = nullptr;
-        std::unique_ptr<SQLite::Statement> FOwn;
-        SQLite::Statement* FQuery = nullptr;
+        Prepared FOwn;
+        sqlite3_stmt* FQuery = nullptr;
     };
 
     static constexpr size_t MaxKept = 16;
     QString path;
     SQLite::Database db;
-    std::map<std::string, Kept> statements;
+    std::map<QByteArray, Kept> statements; // finalized before the connection closes
 };
 
 SaleReader::SaleReader(const QString& databasePath, bool prepare)
@@ -153,45 +211,46 @@ SaleReader::~SaleReader() = default;
 bool SaleReader::forEachRow(const SqlStatement& statement, const std::function<bool(const SaleRow&)>& visit)
 {
     Private::Run run(*d, statement);
-    SQLite::Statement& query = run.query();
+    sqlite3_stmt* query = run.query();
+    const int columns = sqlite3_column_count(query);
     SaleRow row;
-    while (query.executeStep()) {
+    while (run.step()) {
         row.clear();
-        const int columns = query.getColumnCount();
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row << valueOf(query.getColumn(i));
+            row << valueOf(query, i);
         if (!visit(row))
             return false;
     }
     return true;
 }
 
-QList<SaleRow> SaleReader::rows(const SqlStatement& statement)
+SaleRows SaleReader::rows(const SqlStatement& statement, qsizetype expectedRows)
 {
-    QList<SaleRow> result;
-    forEachRow(statement, [&result](const SaleRow& row) {
-        result << row;
-        return true;
-    });
-    return result;
+    Private::Run run(*d, statement);
+    sqlite3_stmt* query = run.query();
+    const int columns = sqlite3_column_count(query);
+    SaleRows rows(columns, expectedRows);
+    while (run.step())
+        for (int i = 0; i < columns; ++i)
+            append(rows, query, i);
+    return rows;
 }
 
 SaleSums SaleReader::totals(const SqlStatement& statement)
 {
     Private::Run run(*d, statement);
-    SQLite::Statement& query = run.query();
-    if (!query.executeStep())
+    if (!run.step())
         return {};
-    return sumsOf(query, 0);
+    return sumsOf(run.query(), 0);
 }
 
 QList<SaleGroup> SaleReader::groups(const SqlStatement& statement)
 {
     Private::Run run(*d, statement);
-    SQLite::Statement& query = run.query();
+    sqlite3_stmt* query = run.query();
     QList<SaleGroup> result;
-    while (query.executeStep())
-        result << SaleGroup { valueOf(query.getColumn(0)), sumsOf(query, 1) };
+    while (run.step())
+        result << SaleGroup { valueOf(query, 0), sumsOf(query, 1) };
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SaleQuery.h"
+#include "SaleRows.h"
 
 #include <QList>
 #include <QString>
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <memory>
-
-using SaleRow = QList<QVariant>;
 
 // The sums of a set of rows: their number and one value per summed column of the view.
 struct SaleSums {
@@ -24,7 +23,8 @@ struct SaleGroup {
 
 // A read-only connection to the sales database for the views and the exports. Values come as
 // stored: integers as qint64, reals as double, texts as the bytes of the legacy code page, nulls
-// as null variants. Throws std::runtime_error when the database cannot be read.
+// as null variants. Throws std::runtime_error when the database cannot be read. One thread at a
+// time uses a reader (the connection takes no lock of its own); interrupt() may come from any.
 class SaleReader
 {
 public:
@@ -35,7 +35,8 @@ public:
     SaleReader(const SaleReader&) = delete;
     SaleReader& operator=(const SaleReader&) = delete;
 
-    QList<SaleRow> rows(const SqlStatement& statement);
+    // Every row of the statement, held compactly; expectedRows sizes the buffer up front.
+    SaleRows rows(const SqlStatement& statement, qsizetype expectedRows = 0);
     // Every row of the statement in turn, without holding them; stops when visit returns false.
     // False when it was stopped.
     bool forEachRow(const SqlStatement& statement, const std::function<bool(const SaleRow&)>& visit);

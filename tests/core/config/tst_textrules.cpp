@@ -94,6 +94,9 @@ private slots:
         QCOMPARE(CodePage::toText("\x80"), QStringLiteral("€"));
         QVERIFY(CodePage::select("Big5", false));
         QCOMPARE(CodePage::activeName(), QByteArray("Big5"));
+        // A page that reads ASCII bytes otherwise converts every text, ASCII or not.
+        QVERIFY(CodePage::select("UTF-16LE", false));
+        QCOMPARE(CodePage::toText("AB"), QString(QChar(0x4241)));
         QVERIFY(!CodePage::select("no-such-page", true));
         QCOMPARE(CodePage::activeName(), QByteArray("GBK"));
     }

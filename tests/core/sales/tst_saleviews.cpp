@@ -51,8 +51,9 @@ QList<qint64> ids(SaleReader& reader, const SaleQuery& query)
 {
     QList<qint64> result;
     const int id = query.definition().indexOf("ID");
-    for (const SaleRow& row : reader.rows(query.rows({})))
-        result << row.at(id).toLongLong();
+    const SaleRows rows = reader.rows(query.rows({}));
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        result << rows.value(row, id).integer;
     return result;
 }
 
@@ -257,6 +258,16 @@ void TestSaleViews::groupedModel()
     const QModelIndex first = model.index(1, 0);
     QCOMPARE(model.index(0, total, first).data().toString(), QStringLiteral("3.25"));
     QCOMPARE(model.index(1, total, first).data().toString(), QStringLiteral("2.5"));
+
+    // A new period keeps the grouping; the window setting it again reads nothing anew.
+    SaleFilter afternoon = day();
+    afternoon.from = QDateTime(QDate(2024, 3, 15), QTime(12, 0));
+    model.setQuery(SaleQuery(SaleView::Standard, afternoon));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.setGrouping({ scale });
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(model.rowCount(), 2); // 10.0.0.7, 192.168.0.3
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("ScaleId : 192.168.0.3"));
 }
 
 void TestSaleViews::pagesThroughManyRows()
@@ -279,10 +290,10 @@ void TestSaleViews::pagesThroughManyRows()
     const int lfcode = saleView(SaleView::Standard).indexOf("Lfcode") + 1;
     // The first page at once, more as a view asks, every row once they are counted.
     if (!model.totalsReady()) {
-        QCOMPARE(model.rowCount(), SaleGridModel::PageSize);
+        QCOMPARE(model.rowCount(), SaleGridModel::FirstPageSize);
         QVERIFY(model.canFetchMore({}));
         model.fetchMore({});
-        QCOMPARE(model.rowCount(), 2 * SaleGridModel::PageSize);
+        QCOMPARE(model.rowCount(), SaleGridModel::FirstPageSize + SaleGridModel::PageSize);
     }
     model.waitForTotals();
     QVERIFY(!model.canFetchMore({}));
