@@ -5,6 +5,18 @@
 
 #include <chrono>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The niceness of the writer's thread: it yields its CPU to the sessions at once.
+constexpr int WriterNice = 10;
+
+} // namespace
+
 class SalesWriter::Stream
 {
 public:
@@ -92,6 +104,11 @@ void SalesWriter::purgeIfDue(SalesDatabase& database)
 
 void SalesWriter::loop()
 {
+#ifdef Q_OS_LINUX
+    // The writer works in the background: a session woken by a scale's reply must not wait on its
+    // CPU while a chunk of records is being stored.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WriterNice);
+#endif
     std::unique_ptr<SalesDatabase> database;
     try {
         database = std::make_unique<SalesDatabase>(FPath);
