@@ -201,7 +201,9 @@ Elements BuildExtendedElements(const QList<ExtendedBarcodeRecord>& records, cons
     elements.fill(noElement());
     for (int k = 0; k < std::min<int>(Count, static_cast<int>(records.size())); ++k) {
         const ExtendedBarcodeRecord& record = records.at(k);
-        const QByteArray format = TextRules::trimmed(record.barcodeFormat);
+        // Read in upper case, as the check reads it: a format stored in lower case is the
+        // barcode the check passed, not one without its lower-case fields.
+        const QByteArray format = TextRules::asciiUpper(TextRules::trimmed(record.barcodeFormat));
         if (format.isEmpty() || format == QByteArray(record.BarcodeKind, '0'))
             continue;
         TSetBarCode* barcode = elements.data() + FieldsPerBarcode * k;

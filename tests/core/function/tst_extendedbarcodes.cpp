@@ -202,6 +202,8 @@ private slots:
                                                                          << QByteArray("04c203640000");
         QTest::newRow("unit price, discount, department, item code") << record(110, "UUUUURRDDIII", 12)
                                                                      << QByteArray("75b242530000");
+        QTest::newRow("a format stored in lower case reads as the check reads it")
+            << record(104, "22ddiiiiiiiicppppp", 18) << QByteArray("c2c242589165");
     }
     void encoding()
     {
